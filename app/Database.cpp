@@ -1,0 +1,581 @@
+#include "Database.h"
+#include "EmbeddedCatalog.h"
+#include "Procedures.h"
+#include "ServerClock.h"
+#include "SqlTranslate.h"
+
+#include <QAtomicInteger>
+#include <QDir>
+#include <QFile>
+#include <QMutex>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlRecord>
+#include <QStandardPaths>
+
+namespace {
+
+TADOConnection *g_default = nullptr;
+
+QString errorText(const QSqlError &e)
+{
+    QString t = e.databaseText().trimmed();
+    if (t.isEmpty())
+        t = e.text().trimmed();
+    // ODBC prefixes every message with the driver's path: keep the server's own words
+    static const QRegularExpression prefix(QStringLiteral("^(\\[[^\\]]*\\])+\\s*"));
+    t.remove(prefix);
+    if (t.contains(QLatin1String("FOREIGN KEY constraint failed")))
+        return QStringLiteral("Não é possível excluir ou alterar: o registro está em uso por outros cadastros.");
+    return t;
+}
+
+QString odbcValue(const QString &v)
+{
+    if (v.contains(u';') || v.contains(u'{') || v.contains(u'}') || v != v.trimmed())
+        return u'{' + QString(v).replace(u'}', QStringLiteral("}}")) + u'}';
+    return v;
+}
+
+bool validName(const QString &n)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*){0,2}$"));
+    return re.match(n).hasMatch();
+}
+
+QString paramName(const QString &n)
+{
+    return n.startsWith(u'@') ? n : u'@' + n;
+}
+
+}
+
+// ---------- connection ----------
+
+TADOConnection::TADOConnection(QObject *parent) : QObject(parent)
+{
+    static QAtomicInteger<int> seq;
+    m_name = QStringLiteral("varnelo_%1").arg(++seq);
+}
+
+TADOConnection::~TADOConnection()
+{
+    close();
+    if (g_default == this)
+        g_default = nullptr;
+}
+
+TADOConnection *TADOConnection::defaultConnection() { return g_default; }
+void TADOConnection::setDefaultConnection(TADOConnection *c) { g_default = c; }
+
+QString TADOConnection::embeddedFolder(const QString &server, const QString &defaultFolder)
+{
+    const QString s = server.trimmed();
+    if (s.compare(QLatin1String("embedded"), Qt::CaseInsensitive) == 0)
+        return defaultFolder;
+    if (s.startsWith(QLatin1String("embedded:"), Qt::CaseInsensitive))
+        return s.mid(9);
+    return QString();
+}
+
+QString TADOConnection::odbcConnectionString(const ConnectionParams &p)
+{
+    // "host\instance,port": a port wins over the instance name (no browser service needed)
+    QString host = p.server.trimmed(), port;
+    const int comma = host.lastIndexOf(u',');
+    if (comma >= 0) {
+        port = host.mid(comma + 1).trimmed();
+        host = host.left(comma).trimmed();
+        const int slash = host.indexOf(u'\\');
+        if (slash >= 0)
+            host = host.left(slash);
+    } else if (!host.contains(u'\\')) {
+        port = QStringLiteral("1433");
+    }
+    QString s = QStringLiteral("DRIVER={%1};TDS_Version=7.4;ClientCharset=UTF-8;").arg(p.odbcDriver);
+    s += QStringLiteral("APP=") + odbcValue(p.appName) + u';';
+    s += QStringLiteral("DATABASE=") + odbcValue(p.database) + u';';
+    s += QStringLiteral("SERVER=") + odbcValue(host) + u';';
+    if (!port.isEmpty())
+        s += QStringLiteral("PORT=") + port + u';';
+    s += QStringLiteral("UID=") + odbcValue(p.login) + u';';
+    s += QStringLiteral("PWD=") + odbcValue(p.password);
+    return s;
+}
+
+void TADOConnection::open(const ConnectionParams &p)
+{
+    close();
+    m_params = p;
+    const QString folder = embeddedFolder(p.server, p.dataFolder);
+    m_embedded = !folder.isEmpty() || p.server.trimmed().compare(QLatin1String("embedded"), Qt::CaseInsensitive) == 0;
+    if (m_embedded) {
+        if (folder.isEmpty())
+            throw DbError(QStringLiteral("Pasta do banco de dados embutido não definida."));
+        EmbeddedCatalog::Options o;
+        o.folder = folder;
+        o.database = p.database;
+        o.demo = p.demo;
+        EmbeddedCatalog::open(m_name, o);
+        return;
+    }
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")))
+        throw DbError(QStringLiteral("O driver ODBC do Qt (QODBC) não está instalado."));
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_name);
+    db.setDatabaseName(odbcConnectionString(p));
+    db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_CONNECTION_TIMEOUT=0").arg(p.loginTimeoutSeconds));
+    if (!db.open()) {
+        const QString msg = errorText(db.lastError());
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+        throw DbError(msg.isEmpty() ? QStringLiteral("Não foi possível conectar ao servidor %1.").arg(p.server) : msg);
+    }
+}
+
+void TADOConnection::close()
+{
+    m_inTransaction = false;
+    if (!QSqlDatabase::contains(m_name))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+bool TADOConnection::isOpen() const
+{
+    return QSqlDatabase::contains(m_name) && QSqlDatabase::database(m_name, false).isOpen();
+}
+
+QSqlDatabase TADOConnection::database() const
+{
+    if (!QSqlDatabase::contains(m_name))
+        throw DbError(QStringLiteral("A conexão com o banco de dados não está aberta."));
+    return QSqlDatabase::database(m_name, false);
+}
+
+QString TADOConnection::translate(const QString &tsql) const
+{
+    return m_embedded ? SqlTranslate::toSqlite(tsql, m_params.database) : tsql;
+}
+
+void TADOConnection::trace(const QString &line) const
+{
+    static const QString file = qEnvironmentVariable("VARNELO_SQL_TRACE");
+    if (file.isEmpty())
+        return;
+    static QMutex lock;
+    QMutexLocker l(&lock);
+    QFile f(file);
+    if (f.open(QIODevice::Append | QIODevice::Text))
+        f.write(QString(line).replace(u'\n', u' ').append(u'\n').toUtf8());
+}
+
+void TADOConnection::beginTrans()
+{
+    if (m_inTransaction)
+        throw DbError(QStringLiteral("Já existe uma transação aberta nesta conexão."));
+    trace(QStringLiteral("BEGIN TRANSACTION"));
+    QSqlDatabase db = database();
+    if (m_embedded) {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))   // take the write lock now: no upgrade deadlock later
+            throw DbError(errorText(q.lastError()));
+    } else if (!db.transaction()) {
+        throw DbError(errorText(db.lastError()));
+    }
+    m_inTransaction = true;
+}
+
+void TADOConnection::commitTrans()
+{
+    if (!m_inTransaction)
+        throw DbError(QStringLiteral("Não há transação aberta nesta conexão."));
+    trace(QStringLiteral("COMMIT TRANSACTION"));
+    QSqlDatabase db = database();
+    if (m_embedded) {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("COMMIT")))
+            throw DbError(errorText(q.lastError()));
+    } else if (!db.commit()) {
+        throw DbError(errorText(db.lastError()));
+    }
+    m_inTransaction = false;
+}
+
+void TADOConnection::rollbackTrans()
+{
+    if (!m_inTransaction)
+        return;
+    trace(QStringLiteral("ROLLBACK TRANSACTION"));
+    m_inTransaction = false;
+    QSqlDatabase db = database();
+    if (m_embedded) {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("ROLLBACK")))
+            throw DbError(errorText(q.lastError()));
+    } else if (!db.rollback()) {
+        throw DbError(errorText(db.lastError()));
+    }
+}
+
+// ---------- fields ----------
+
+QString TField::asString() const
+{
+    if (m_value.isNull())
+        return QString();
+    if (m_value.typeId() == QMetaType::QDateTime)
+        return ServerClock::toStorage(m_value.toDateTime());
+    return m_value.toString();
+}
+
+qint64 TField::asInteger() const
+{
+    if (m_value.isNull())
+        return 0;
+    bool ok = false;
+    const qint64 v = m_value.toLongLong(&ok);
+    if (ok)
+        return v;
+    const double d = m_value.toDouble(&ok);
+    if (ok)
+        return qint64(d);
+    throw DbError(QStringLiteral("'%1' não é um valor inteiro válido (campo %2).").arg(m_value.toString(), m_name));
+}
+
+double TField::asFloat() const
+{
+    if (m_value.isNull())
+        return 0;
+    bool ok = false;
+    const double d = m_value.toDouble(&ok);
+    if (!ok)
+        throw DbError(QStringLiteral("'%1' não é um valor numérico válido (campo %2).").arg(m_value.toString(), m_name));
+    return d;
+}
+
+bool TField::asBoolean() const
+{
+    if (m_value.isNull())
+        return false;
+    if (m_value.typeId() == QMetaType::QString) {
+        const QString s = m_value.toString().trimmed();
+        return s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || (s.toLongLong() != 0);
+    }
+    return m_value.toBool();
+}
+
+QDateTime TField::asDateTime() const
+{
+    if (m_value.isNull())
+        return QDateTime();
+    switch (m_value.typeId()) {
+    case QMetaType::QDateTime: return m_value.toDateTime();
+    case QMetaType::QDate: return m_value.toDate().startOfDay();
+    default: return ServerClock::fromStorage(m_value.toString());
+    }
+}
+
+// ---------- query ----------
+
+TQuery::TQuery(TADOConnection *connection) : m_conn(connection ? connection : TADOConnection::defaultConnection()) {}
+
+TQuery::TQuery(const QString &sql, TADOConnection *connection) : TQuery(connection) { m_sql = sql; }
+
+void TQuery::setSql(const QString &tsql)
+{
+    close();
+    m_sql = tsql;
+    m_binds.clear();
+}
+
+TQuery &TQuery::bind(const QString &name, const QVariant &value)
+{
+    const QString n = name.startsWith(u':') ? name : u':' + name;
+    for (auto &b : m_binds)
+        if (b.first == n) {
+            b.second = value;
+            return *this;
+        }
+    m_binds.append({n, value});
+    return *this;
+}
+
+void TQuery::run(bool select)
+{
+    close();
+    if (!m_conn)
+        throw DbError(QStringLiteral("Nenhuma conexão com o banco de dados."));
+    m_conn->trace(m_sql);
+    m_q = QSqlQuery(m_conn->database());
+    m_q.setForwardOnly(true);
+    if (!m_q.prepare(m_conn->translate(m_sql)))
+        throw DbError(errorText(m_q.lastError()));
+    for (const auto &b : m_binds)
+        m_q.bindValue(b.first, m_conn->isEmbedded() ? Procedures::toStorage(b.second) : b.second);
+    if (!m_q.exec())
+        throw DbError(errorText(m_q.lastError()));
+    m_rowsAffected = m_q.numRowsAffected();
+    if (select) {
+        m_active = true;
+        m_eof = !m_q.next();
+    } else {
+        m_q.finish();
+    }
+}
+
+void TQuery::open() { run(true); }
+void TQuery::execSql() { run(false); }
+
+void TQuery::close()
+{
+    if (m_active)
+        m_q.finish();
+    m_active = false;
+    m_eof = true;
+}
+
+void TQuery::next()
+{
+    if (!m_active || m_eof)
+        return;
+    m_eof = !m_q.next();
+}
+
+int TQuery::fieldCount() const { return m_active ? m_q.record().count() : 0; }
+QString TQuery::fieldName(int i) const { return m_q.record().fieldName(i); }
+
+int TQuery::fieldIndex(const QString &name) const
+{
+    if (!m_active)
+        return -1;
+    const QSqlRecord r = m_q.record();
+    for (int i = 0; i < r.count(); ++i)
+        if (r.fieldName(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+bool TQuery::hasField(const QString &name) const { return fieldIndex(name) >= 0; }
+
+TField TQuery::field(const QString &name) const
+{
+    const int i = fieldIndex(name);
+    if (i < 0)
+        throw DbError(QStringLiteral("Campo '%1' não encontrado.").arg(name));
+    return field(i);
+}
+
+TField TQuery::field(int i) const
+{
+    if (!m_active || m_eof)
+        return TField(fieldName(i), QVariant());
+    const QVariant v = m_q.value(i);
+    return TField(fieldName(i), v.isNull() ? QVariant() : v);
+}
+
+// ---------- stored procedures ----------
+
+TStoredProc::TStoredProc(TADOConnection *connection, const QString &name)
+    : m_conn(connection ? connection : TADOConnection::defaultConnection())
+{
+    if (!name.isEmpty())
+        setProcedureName(name);
+}
+
+void TStoredProc::setProcedureName(const QString &name)
+{
+    if (!validName(name.trimmed()))
+        throw DbError(QStringLiteral("Nome de procedimento inválido: %1").arg(name));
+    m_name = name.trimmed();
+    m_params.clear();
+    m_described = false;
+    m_return = QVariant();
+}
+
+void TStoredProc::describe()
+{
+    if (m_described)
+        return;
+    if (!m_conn)
+        throw DbError(QStringLiteral("Nenhuma conexão com o banco de dados."));
+    m_params.clear();
+    if (m_conn->isEmbedded()) {
+        const ProcDef *def = Procedures::find(m_conn->database(), m_name);
+        if (!def)
+            throw DbError(QStringLiteral("Could not find stored procedure '%1'.").arg(m_name));
+        for (const ProcParamDef &p : def->params)
+            m_params.append({p.name, QString(), p.output, false, QVariant()});
+    } else {
+        // ADO's Parameters.Refresh: the server describes the procedure
+        QSqlQuery q(m_conn->database());
+        q.prepare(QStringLiteral(
+            "SELECT p.name, t.name, p.max_length, p.precision, p.scale, p.is_output FROM sys.parameters p "
+            "JOIN sys.types t ON t.user_type_id = p.user_type_id WHERE p.object_id = OBJECT_ID(?) ORDER BY p.parameter_id"));
+        q.addBindValue(m_name);
+        if (!q.exec())
+            throw DbError(errorText(q.lastError()));
+        while (q.next()) {
+            QString type = q.value(1).toString();
+            const int len = q.value(2).toInt();
+            if (type.endsWith(QLatin1String("char")) || type.endsWith(QLatin1String("binary")))
+                type += len < 0 ? QStringLiteral("(max)") : QStringLiteral("(%1)").arg(type.startsWith(u'n') ? len / 2 : len);
+            else if (type == QLatin1String("decimal") || type == QLatin1String("numeric"))
+                type += QStringLiteral("(%1,%2)").arg(q.value(3).toInt()).arg(q.value(4).toInt());
+            m_params.append({q.value(0).toString(), type, q.value(5).toBool(), false, QVariant()});
+        }
+        if (m_params.isEmpty()) {
+            QSqlQuery e(m_conn->database());
+            e.prepare(QStringLiteral("SELECT OBJECT_ID(?)"));
+            e.addBindValue(m_name);
+            if (!e.exec() || !e.next() || e.value(0).isNull())
+                throw DbError(QStringLiteral("Could not find stored procedure '%1'.").arg(m_name));
+        }
+    }
+    m_described = true;
+}
+
+ProcParam *TStoredProc::find(const QString &name)
+{
+    const QString n = paramName(name.trimmed());
+    for (ProcParam &p : m_params)
+        if (p.name.compare(n, Qt::CaseInsensitive) == 0)
+            return &p;
+    return nullptr;
+}
+
+const ProcParam *TStoredProc::find(const QString &name) const { return const_cast<TStoredProc *>(this)->find(name); }
+
+TStoredProc &TStoredProc::setParam(const QString &name, const QVariant &value)
+{
+    describe();
+    ProcParam *p = find(name);
+    if (!p)
+        throw DbError(QStringLiteral("O procedimento %1 não tem o parâmetro %2.").arg(m_name, paramName(name)));
+    p->value = value;
+    p->assigned = true;
+    return *this;
+}
+
+bool TStoredProc::hasParam(const QString &name) const
+{
+    const_cast<TStoredProc *>(this)->describe();
+    return find(name) != nullptr;
+}
+
+QVariant TStoredProc::param(const QString &name) const
+{
+    const ProcParam *p = find(name);
+    if (!p)
+        throw DbError(QStringLiteral("O procedimento %1 não tem o parâmetro %2.").arg(m_name, paramName(name)));
+    return p->value;
+}
+
+int TStoredProc::retorno() const
+{
+    const ProcParam *p = find(QStringLiteral("@Retorno"));
+    return p && !p->value.isNull() ? p->value.toInt() : 0;
+}
+
+TStoredProc::Batch TStoredProc::sqlServerBatch(const QString &procedure, const QList<ProcParam> &params)
+{
+    if (!validName(procedure))
+        throw DbError(QStringLiteral("Nome de procedimento inválido: %1").arg(procedure));
+    Batch b;
+    QStringList declares{QStringLiteral("@RETURN_VALUE int")}, args, selects{QStringLiteral("@RETURN_VALUE AS RETURN_VALUE")};
+    QVariantList declValues, argValues;
+    for (const ProcParam &p : params) {
+        if (!validName(p.name.mid(1)) || !p.name.startsWith(u'@'))
+            throw DbError(QStringLiteral("Nome de parâmetro inválido: %1").arg(p.name));
+        if (p.output) {
+            // OUTPUT parameters go through a variable that also carries the input value
+            static const QRegularExpression typeRe(QStringLiteral("^[A-Za-z0-9_]+(\\((\\d+|max)(,\\d+)?\\))?$"));
+            const QString type = p.sqlType.isEmpty() ? QStringLiteral("sql_variant") : p.sqlType;
+            if (!typeRe.match(type).hasMatch())
+                throw DbError(QStringLiteral("Tipo de parâmetro inválido: %1").arg(type));
+            declares << QStringLiteral("%1 %2 = ?").arg(p.name, type);
+            declValues << (p.assigned ? p.value : QVariant());
+            args << QStringLiteral("%1 = %1 OUTPUT").arg(p.name);
+            selects << QStringLiteral("%1 AS [%1]").arg(p.name);
+        } else if (p.assigned) {
+            args << QStringLiteral("%1 = ?").arg(p.name);
+            argValues << p.value;
+        }
+    }
+    b.sql = QStringLiteral("SET NOCOUNT ON; DECLARE %1; EXEC @RETURN_VALUE = %2%3%4; SELECT %5")
+                .arg(declares.join(QStringLiteral(", ")), procedure, args.isEmpty() ? QString() : QStringLiteral(" "),
+                     args.join(QStringLiteral(", ")), selects.join(QStringLiteral(", ")));
+    b.values = declValues + argValues;
+    return b;
+}
+
+void TStoredProc::execProc()
+{
+    describe();
+    QStringList traced;
+    for (const ProcParam &p : m_params)
+        if (p.assigned || p.output)
+            traced << p.name + (p.output ? QStringLiteral(" OUTPUT") : QString());
+    m_conn->trace(QStringLiteral("EXEC ") + m_name + (traced.isEmpty() ? QString() : u' ' + traced.join(QStringLiteral(", "))));
+    m_return = QVariant();
+
+    if (m_conn->isEmbedded()) {
+        QMap<QString, QVariant> values;
+        for (const ProcParam &p : m_params)
+            if (p.assigned)
+                values.insert(Procedures::key(p.name), p.value);
+        m_return = Procedures::call(m_conn->database(), m_name, values);
+        for (ProcParam &p : m_params)
+            if (p.output) {
+                const QString k = Procedures::key(p.name);
+                p.value = values.contains(k) ? values.value(k) : QVariant();
+            }
+        return;
+    }
+
+    const Batch b = sqlServerBatch(m_name, m_params);
+    QSqlQuery q(m_conn->database());
+    q.setForwardOnly(true);
+    if (!q.prepare(b.sql))
+        throw DbError(errorText(q.lastError()));
+    for (const QVariant &v : b.values)
+        q.addBindValue(v);
+    if (!q.exec())
+        throw DbError(errorText(q.lastError()));
+    // the procedure may return result sets of its own: the last one is ours
+    do {
+        if (q.isSelect() && q.next()) {
+            const QSqlRecord r = q.record();
+            if (r.count() > 0 && r.fieldName(0) == QLatin1String("RETURN_VALUE")) {
+                m_return = q.value(0);
+                int col = 1;
+                for (ProcParam &p : m_params)
+                    if (p.output)
+                        p.value = q.value(col++);
+            }
+        }
+    } while (q.nextResult());
+}
+
+QString likeEscape(const QString &text)
+{
+    QString out;
+    out.reserve(text.size() + 8);
+    for (QChar c : text) {
+        if (c == u'[')
+            out += QStringLiteral("[[]");
+        else if (c == u'%')
+            out += QStringLiteral("[%]");
+        else if (c == u'_')
+            out += QStringLiteral("[_]");
+        else
+            out += c;
+    }
+    return out;
+}
+
+QString likeContains(const QString &text) { return u'%' + likeEscape(text) + u'%'; }

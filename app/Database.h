@@ -1,0 +1,179 @@
+#pragma once
+#include "DbError.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVariant>
+
+// The one connection to the central database and the query and procedure objects that run on it.
+// Two engines sit behind it: SQL Server (QODBC + FreeTDS) and the embedded SQLite catalogue,
+// chosen by the server name ("embedded" or "embedded:<folder>"). Client SQL is T-SQL with values
+// bound as :name parameters; the embedded engine translates it once before running it.
+
+struct ConnectionParams {
+    QString appName;            // the program name, sent as the application name
+    QString database;           // catalogue
+    QString server;             // host\instance,port  |  embedded  |  embedded:<folder>
+    QString login;              // database account (from settings or the environment)
+    QString password;
+    QString dataFolder;         // folder of the embedded catalogues when the server is "embedded"
+    int loginTimeoutSeconds = 10;
+    bool demo = true;           // a new embedded catalogue gets demo data
+    QString odbcDriver = QStringLiteral("FreeTDS");
+};
+
+class TADOConnection : public QObject {
+    Q_OBJECT
+public:
+    explicit TADOConnection(QObject *parent = nullptr);
+    ~TADOConnection() override;
+
+    // Closes any open session and connects with `p`. Throws DbError with the driver's message.
+    void open(const ConnectionParams &p);
+    void close();
+    bool isOpen() const;
+    bool isEmbedded() const { return m_embedded; }
+    const ConnectionParams &params() const { return m_params; }
+    QSqlDatabase database() const;
+
+    // Client transactions for windows that write several things at once.
+    void beginTrans();
+    void commitTrans();
+    void rollbackTrans();
+    bool inTransaction() const { return m_inTransaction; }
+
+    // Text as the active engine runs it.
+    QString translate(const QString &tsql) const;
+    // VARNELO_SQL_TRACE: one line per SQL text or procedure call, as the client wrote it.
+    void trace(const QString &line) const;
+
+    // The program's connection (ADOConnection1 of the data module). Queries without an explicit
+    // connection use it.
+    static TADOConnection *defaultConnection();
+    static void setDefaultConnection(TADOConnection *c);
+
+    // DSN-less ODBC connection string: driver, then application name, catalogue, server, login
+    // and password in that order.
+    static QString odbcConnectionString(const ConnectionParams &p);
+    // Where the embedded catalogue lives for a server text ("" when it is not an embedded server).
+    static QString embeddedFolder(const QString &server, const QString &defaultFolder);
+
+private:
+    QString m_name;
+    ConnectionParams m_params;
+    bool m_embedded = false;
+    bool m_inTransaction = false;
+};
+
+// One column of the current row, with Delphi-like conversions (Null -> 0 / "" / invalid date).
+class TField {
+public:
+    TField() = default;
+    TField(QString name, QVariant v) : m_name(std::move(name)), m_value(std::move(v)) {}
+    const QString &name() const { return m_name; }
+    QVariant value() const { return m_value; }
+    bool isNull() const { return m_value.isNull(); }
+    QString asString() const;
+    qint64 asInteger() const;
+    double asFloat() const;
+    bool asBoolean() const;
+    QDateTime asDateTime() const;
+    QDate asDate() const { return asDateTime().date(); }
+
+private:
+    QString m_name;
+    QVariant m_value;
+};
+
+// A query object: T-SQL text, :name parameters, forward reading of its rows.
+class TQuery {
+public:
+    explicit TQuery(TADOConnection *connection = nullptr);
+    TQuery(const QString &sql, TADOConnection *connection = nullptr);
+
+    void setSql(const QString &tsql);
+    const QString &sql() const { return m_sql; }
+    TQuery &bind(const QString &name, const QVariant &value);   // name with or without ':'
+    void clearBindings() { m_binds.clear(); }
+
+    void open();        // runs a SELECT and stands on the first row
+    void execSql();     // runs a statement without rows; rowsAffected() tells how many changed
+    void close();
+    bool active() const { return m_active; }
+    bool eof() const { return m_eof; }
+    void next();
+    int rowsAffected() const { return m_rowsAffected; }
+
+    int fieldCount() const;
+    QString fieldName(int i) const;
+    bool hasField(const QString &name) const;
+    int fieldIndex(const QString &name) const;   // -1 when absent (letter case ignored)
+    TField field(const QString &name) const;     // throws DbError naming the column when absent
+    TField field(int i) const;
+    QVariant value(const QString &name) const { return field(name).value(); }
+
+    TADOConnection *connection() const { return m_conn; }
+    QSqlQuery &raw() { return m_q; }
+
+private:
+    void run(bool select);
+    TADOConnection *m_conn;
+    QString m_sql;
+    QList<QPair<QString, QVariant>> m_binds;
+    QSqlQuery m_q;
+    bool m_active = false;
+    bool m_eof = true;
+    int m_rowsAffected = 0;
+};
+
+struct ProcParam {
+    QString name;              // with '@', as the procedure declares it
+    QString sqlType;           // declared type on SQL Server (for the OUTPUT variables)
+    bool output = false;
+    bool assigned = false;
+    QVariant value;
+};
+
+// A stored-procedure call: parameters looked up by name without regard to letter case,
+// outputs, the return value and @Retorno.
+class TStoredProc {
+public:
+    explicit TStoredProc(TADOConnection *connection = nullptr, const QString &name = QString());
+    void setProcedureName(const QString &name);
+    const QString &procedureName() const { return m_name; }
+
+    // ParamByName: throws DbError when the procedure has no such parameter.
+    TStoredProc &setParam(const QString &name, const QVariant &value);
+    QVariant param(const QString &name) const;
+    bool hasParam(const QString &name) const;
+    const QList<ProcParam> &params() const { return m_params; }
+
+    void execProc();                      // throws DbError
+    QVariant returnValue() const { return m_return; }
+    int retorno() const;                  // @Retorno (0 when the procedure did not set it)
+
+    // The batch sent to SQL Server: named parameters, OUTPUT variables, a final SELECT.
+    struct Batch {
+        QString sql;
+        QVariantList values;
+    };
+    static Batch sqlServerBatch(const QString &procedure, const QList<ProcParam> &params);
+
+private:
+    void describe();
+    ProcParam *find(const QString &name);
+    const ProcParam *find(const QString &name) const;
+    TADOConnection *m_conn;
+    QString m_name;
+    QList<ProcParam> m_params;
+    bool m_described = false;
+    QVariant m_return;
+};
+
+// `like` search text: "%text%" with %, _ and [ escaped the T-SQL way.
+QString likeContains(const QString &text);
+QString likeEscape(const QString &text);

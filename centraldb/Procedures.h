@@ -1,0 +1,78 @@
+#pragma once
+#include "DbError.h"
+
+#include <QList>
+#include <QMap>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVariant>
+#include <functional>
+
+// The embedded engine's stored procedures: C++ bodies in a registry keyed by name (letter case
+// ignored). Plain SPI/SPU/SPD procedures of a table are generated from the table itself; the
+// ones with business rules are registered by hand. Each call runs all-or-nothing.
+
+struct ProcParamDef {
+    QString name;                           // with the leading '@'
+    QMetaType::Type type = QMetaType::QString;
+    bool output = false;
+};
+
+class ProcContext {
+public:
+    ProcContext(QSqlDatabase db, QMap<QString, QVariant> *values);
+
+    // Parameter values (names with or without '@', letter case ignored). Null when unset.
+    QVariant in(const QString &name) const;
+    bool isNull(const QString &name) const;
+    bool isSet(const QString &name) const;
+    qint64 inInt(const QString &name, qint64 fallback = 0) const;
+    double inFloat(const QString &name, double fallback = 0) const;
+    QString inText(const QString &name) const;
+    void setOut(const QString &name, const QVariant &value);
+
+    // SQL in the engine's own (SQLite) dialect with positional '?' values.
+    QSqlQuery exec(const QString &sql, const QVariantList &values = {});
+    QVariant scalar(const QString &sql, const QVariantList &values = {});   // Null when no row
+    qint64 lastInsertId();
+    int numRowsAffected() const { return m_lastAffected; }
+
+    // RAISERROR: refuses the call; everything it wrote is undone.
+    [[noreturn]] void fail(const QString &message) const;
+
+    QSqlDatabase db() const { return m_db; }
+    int returnValue = 0;
+
+private:
+    QSqlDatabase m_db;
+    QMap<QString, QVariant> *m_values;
+    int m_lastAffected = 0;
+};
+
+using ProcBody = std::function<void(ProcContext &)>;
+
+struct ProcDef {
+    QString name;
+    QList<ProcParamDef> params;   // in declaration order, outputs included (not the return value)
+    ProcBody body;
+};
+
+namespace Procedures {
+// Hand-written procedures; a later registration under the same name replaces an earlier one.
+void add(const ProcDef &def);
+
+// The procedure of that name: a hand-written one, else SPI/SPU/SPD generated from the table
+// named after the prefix (in the main catalogue or an attached one). Null when there is none.
+const ProcDef *find(QSqlDatabase db, const QString &name);
+
+// Runs a procedure on the embedded engine. `values` holds the caller's parameters (keys in lower
+// case with '@'); outputs are written back into it. A transaction of its own, or a savepoint when
+// the caller already holds one. @Retorno = -1 undoes the call's writes, as a raised error does.
+QVariant call(QSqlDatabase db, const QString &name, QMap<QString, QVariant> &values);
+
+// Value as the embedded engine stores it (dates as text, booleans as 0/1).
+QVariant toStorage(const QVariant &v);
+
+// Lower-cased parameter key with the leading '@'.
+QString key(const QString &name);
+}

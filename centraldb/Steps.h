@@ -1,0 +1,11 @@
+#pragma once
+#include "Schema.h"
+
+// One pair per area of the central database (each in its own source file).
+namespace Schema {
+QList<SchemaStep> shellSteps();       // security, people, companies, branches, parameters, messages
+void registerShellProcedures();
+
+// Registers every hand-written procedure (idempotent; open() calls it).
+void registerProcedures();
+}
