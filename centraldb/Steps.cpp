@@ -16,6 +16,7 @@ const QList<SchemaStep> &steps()
     static const QList<SchemaStep> all = [] {
         QList<SchemaStep> s;
         s += shellSteps();
+        s += inventorySteps();
         std::sort(s.begin(), s.end(), [](const SchemaStep &a, const SchemaStep &b) { return a.version < b.version; });
         return s;
     }();
@@ -29,6 +30,7 @@ void registerProcedures()
         return;
     done = true;
     registerShellProcedures();
+    registerInventoryProcedures();
 }
 
 }

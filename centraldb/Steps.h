@@ -5,6 +5,8 @@
 namespace Schema {
 QList<SchemaStep> shellSteps();       // security, people, companies, branches, parameters, messages
 void registerShellProcedures();
+QList<SchemaStep> inventorySteps();   // units, item catalog, stock locations, local stock
+void registerInventoryProcedures();
 
 // Registers every hand-written procedure (idempotent; open() calls it).
 void registerProcedures();
