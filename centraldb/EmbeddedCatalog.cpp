@@ -159,6 +159,8 @@ QSqlDatabase open(const QString &connectionName, const Options &o)
     }
     Schema::registerProcedures();
     migrate(db, o.demo);
+    for (const QString &script : Schema::sessionScripts())
+        execScript(db, script);
     return db;
 }
 

@@ -8,4 +8,6 @@ QList<SchemaStep> inventorySteps() { return {}; }
 
 void registerInventoryProcedures() {}
 
+QStringList inventorySessionScripts() { return {}; }
+
 }

@@ -21,6 +21,9 @@ struct SchemaStep {
 namespace Schema {
 // Every step, in version order (Steps.cpp lists them).
 const QList<SchemaStep> &steps();
+// Views that join several catalogues: SQLite keeps such views only per connection, so they are
+// created as TEMP views each time a catalogue is opened ("CREATE TEMP VIEW IF NOT EXISTS ...").
+QStringList sessionScripts();
 // The catalogues kept beside the main one and attached under their names.
 QStringList otherCatalogues();
 // Adds COLLATE CI_AS to the text column types of a DDL text.

@@ -23,4 +23,6 @@ CREATE TABLE cntParametro (
 
 void registerShellProcedures() {}
 
+QStringList shellSessionScripts() { return {}; }
+
 }

@@ -23,6 +23,11 @@ const QList<SchemaStep> &steps()
     return all;
 }
 
+QStringList sessionScripts()
+{
+    return shellSessionScripts() + inventorySessionScripts();
+}
+
 void registerProcedures()
 {
     static bool done = false;
