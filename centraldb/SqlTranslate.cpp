@@ -203,6 +203,9 @@ private:
                 continue;
             if (isWord(t[i], "isnull")) {
                 t[i].text = QStringLiteral("IFNULL");
+            } else if (isWord(t[i], "left") || isWord(t[i], "right")) {
+                // LEFT and RIGHT are join keywords in SQLite
+                t[i].text = u'_' + t[i].text.toUpper();
             } else if (isWord(t[i], "datediff") || isWord(t[i], "dateadd") || isWord(t[i], "datepart")) {
                 const int part = nextSolid(open);
                 if (part >= 0 && t[part].kind == Kind::Word)
@@ -293,7 +296,6 @@ private:
                 }
             }
             blank(i, last);
-            t[i].text = QStringLiteral(" ");
             // keep the LIMIT before trailing blanks, so the text stays tidy
             int at = end;
             while (at - 1 > last && isBlank(t[at - 1]))

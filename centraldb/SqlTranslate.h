@@ -8,6 +8,7 @@
 //   dbo.tbl, dbo.f(               -> tbl, f(
 //   TOP n, TOP (n), TOP (:p)       -> LIMIT at the end of the same SELECT
 //   ISNULL(                       -> IFNULL(
+//   LEFT( RIGHT(                  -> _LEFT( _RIGHT(
 //   DATEDIFF/DATEADD/DATEPART(part -> the part as a quoted text
 //   CAST(x AS DATE|DATETIME)      -> _CAST_DATE(x) / _CAST_DATETIME(x)
 //   N'text'                       -> 'text'

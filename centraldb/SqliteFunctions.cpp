@@ -546,8 +546,8 @@ void install(sqlite3 *db)
     add(db, "DATEPART", 2, fnDatePart);
     add(db, "CONCAT", -1, fnConcat);
     add(db, "LEN", 1, fnLen);
-    add(db, "LEFT", 2, fnLeftRight);
-    add(db, "RIGHT", 2, fnLeftRight, reinterpret_cast<void *>(1));
+    add(db, "_LEFT", 2, fnLeftRight);
+    add(db, "_RIGHT", 2, fnLeftRight, reinterpret_cast<void *>(1));
     add(db, "CHARINDEX", 2, fnCharIndex);
     add(db, "CHARINDEX", 3, fnCharIndex);
     add(db, "REPLICATE", 2, fnReplicate);

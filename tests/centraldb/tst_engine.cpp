@@ -1,0 +1,386 @@
+#include "Database.h"
+#include "EmbeddedCatalog.h"
+#include "Procedures.h"
+#include "ServerClock.h"
+#include "SqlTranslate.h"
+#include "SqliteFunctions.h"
+#include "TestSupport.h"
+
+#include <QSqlError>
+#include <QtTest>
+
+// The embedded engine: T-SQL translation, SQL Server-like text comparison, T-SQL functions,
+// generated and hand-written procedures.
+class TestEngine : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestCatalogue> cat;
+
+    QVariant one(const QString &tsql)
+    {
+        try {
+            TQuery q(tsql, &cat->connection());
+            q.open();
+            return q.eof() ? QVariant(QStringLiteral("<no row>")) : q.field(0).value();
+        } catch (const DbError &e) {
+            return QStringLiteral("<error: %1>").arg(e.message());
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        cat = std::make_unique<TestCatalogue>(false);
+        cat->exec(QStringLiteral(
+            "CREATE TABLE tbgTeste (idTeste INTEGER PRIMARY KEY, nmTeste VARCHAR(50) COLLATE CI_AS NOT NULL, "
+            "  dtTeste DATETIME, vlTeste REAL, flAtivo BIT NOT NULL DEFAULT 1);"
+            "CREATE TABLE dbFolha.folTeste (idFol INTEGER PRIMARY KEY, nmFol VARCHAR(50) COLLATE CI_AS);"
+            "CREATE TABLE tbgFilho (idFilho INTEGER PRIMARY KEY, idTeste INTEGER NOT NULL REFERENCES tbgTeste(idTeste), nmFilho VARCHAR(20) COLLATE CI_AS);"
+            "CREATE TABLE tbgLigacao (idA INTEGER NOT NULL, idB INTEGER NOT NULL, PRIMARY KEY (idA, idB));"
+            "INSERT INTO tbgTeste VALUES (1, 'Ação', '2024-01-31 10:00:00.000', 10.5, 1), (2, 'acao', '2024-02-01 00:00:00.000', 2, 0),"
+            "  (3, 'AÇÃO', NULL, NULL, 1), (4, 'Zebra', '2023-12-31 23:59:59.000', 7, 1), (5, 'abc  ', NULL, 1, 1);"
+            "INSERT INTO dbFolha.folTeste VALUES (1, 'Folha');"));
+        ServerClock::setFixed(QDateTime(QDate(2024, 3, 15), QTime(14, 30, 5, 123)));
+    }
+
+    void cleanupTestCase()
+    {
+        ServerClock::setFixed(QDateTime());
+        cat.reset();
+    }
+
+    // Input T-SQL, the SQLite text it becomes, and the value it gives when run.
+    void translation_data()
+    {
+        QTest::addColumn<QString>("tsql");
+        QTest::addColumn<QString>("sqlite");
+        QTest::addColumn<QVariant>("result");
+        QTest::newRow("nolock") << "Select nmTeste from tbgTeste (NoLock) where idTeste = 4"
+                                << "Select nmTeste from tbgTeste   where idTeste = 4" << QVariant("Zebra");
+        QTest::newRow("with nolock") << "select T.nmTeste from tbgTeste T with (nolock) where T.idTeste = 4"
+                                     << "select T.nmTeste from tbgTeste T   where T.idTeste = 4" << QVariant("Zebra");
+        QTest::newRow("two dots") << "select nmFol from dbFolha..folTeste where idFol = 1"
+                                  << "select nmFol from dbFolha.folTeste where idFol = 1" << QVariant("Folha");
+        QTest::newRow("dbo") << "select nmFol from dbFolha.dbo.folTeste"
+                             << "select nmFol from dbFolha.folTeste" << QVariant("Folha");
+        QTest::newRow("main catalogue") << "select count(*) from dbMoranzel..tbgTeste"
+                                        << "select count(*) from main.tbgTeste" << QVariant(5);
+        QTest::newRow("dbo function") << "select dbo.formatarCPF('1234567890')"
+                                      << "select formatarCPF('1234567890')" << QVariant("012.345.678-90");
+        QTest::newRow("top n") << "select top 1 nmTeste from tbgTeste where idTeste < 5 order by idTeste desc"
+                               << "select  nmTeste from tbgTeste where idTeste < 5 order by idTeste desc LIMIT 1" << QVariant("Zebra");
+        QTest::newRow("top (n) in subquery") << "select (select top (1) nmTeste from tbgTeste where idTeste > 3 order by idTeste) + 0 from tbgTeste where idTeste = 1"
+                                             << "select (select  nmTeste from tbgTeste where idTeste > 3 order by idTeste LIMIT 1) + 0 from tbgTeste where idTeste = 1"
+                                             << QVariant(0);
+        QTest::newRow("distinct top") << "select distinct top 2 flAtivo from tbgTeste order by flAtivo"
+                                      << "select distinct  flAtivo from tbgTeste order by flAtivo LIMIT 2" << QVariant(0);
+        QTest::newRow("isnull") << "select ISNULL(vlTeste, -1) from tbgTeste where idTeste = 3"
+                                << "select IFNULL(vlTeste, -1) from tbgTeste where idTeste = 3" << QVariant(-1);
+        QTest::newRow("is null kept") << "select count(*) from tbgTeste where dtTeste is null"
+                                      << "select count(*) from tbgTeste where dtTeste is null" << QVariant(2);
+        QTest::newRow("datediff") << "select DATEDIFF(day, dtTeste, '2024-02-01') from tbgTeste where idTeste = 1"
+                                  << "select DATEDIFF('day', dtTeste, '2024-02-01') from tbgTeste where idTeste = 1" << QVariant(1);
+        QTest::newRow("datediff month boundary") << "select datediff(month, '2023-12-31', '2024-01-01')"
+                                                 << "select datediff('month', '2023-12-31', '2024-01-01')" << QVariant(1);
+        QTest::newRow("dateadd") << "select DATEADD(month, 1, dtTeste) from tbgTeste where idTeste = 1"
+                                 << "select DATEADD('month', 1, dtTeste) from tbgTeste where idTeste = 1" << QVariant("2024-02-29 10:00:00.000");
+        QTest::newRow("cast as date") << "select CAST(dtTeste AS DATE) from tbgTeste where idTeste = 1"
+                                      << "select _CAST_DATE(dtTeste ) from tbgTeste where idTeste = 1" << QVariant("2024-01-31 00:00:00.000");
+        QTest::newRow("cast date compares") << "select count(*) from tbgTeste where cast(dtTeste as date) = '2024-01-31 00:00:00.000'"
+                                            << "select count(*) from tbgTeste where _CAST_DATE(dtTeste ) = '2024-01-31 00:00:00.000'" << QVariant(1);
+        QTest::newRow("cast varchar untouched") << "select CAST(idTeste AS VARCHAR(10)) from tbgTeste where idTeste = 4"
+                                                << "select CAST(idTeste AS VARCHAR(10)) from tbgTeste where idTeste = 4" << QVariant("4");
+        QTest::newRow("getdate") << "Select GetDate() Data" << "Select GetDate() Data" << QVariant("2024-03-15 14:30:05.123");
+        QTest::newRow("year month") << "select CONCAT(YEAR(GETDATE()), '/', MONTH(GETDATE()), '/', DAY(GETDATE()))"
+                                    << "select CONCAT(YEAR(GETDATE()), '/', MONTH(GETDATE()), '/', DAY(GETDATE()))" << QVariant("2024/3/15");
+        QTest::newRow("national literal") << "select count(*) from tbgTeste where nmTeste = N'zebra'"
+                                          << "select count(*) from tbgTeste where nmTeste = 'zebra'" << QVariant(1);
+        QTest::newRow("literal untouched") << "select '(nolock) dbo.x TOP 1' from tbgTeste where idTeste = 1"
+                                           << "select '(nolock) dbo.x TOP 1' from tbgTeste where idTeste = 1" << QVariant("(nolock) dbo.x TOP 1");
+        QTest::newRow("len ignores trailing blanks") << "select LEN(nmTeste) from tbgTeste where idTeste = 5"
+                                                     << "select LEN(nmTeste) from tbgTeste where idTeste = 5" << QVariant(3);
+        QTest::newRow("left right charindex") << "select CONCAT(LEFT('Varnelo', 3), RIGHT('Varnelo', 2), CHARINDEX('NE', 'Varnelo'))"
+                                              << "select CONCAT(_LEFT('Varnelo', 3), _RIGHT('Varnelo', 2), CHARINDEX('NE', 'Varnelo'))" << QVariant("Varlo4");
+        QTest::newRow("left join kept") << "select count(*) from tbgTeste T left join tbgFilho F on F.idTeste = T.idTeste"
+                                        << "select count(*) from tbgTeste T left join tbgFilho F on F.idTeste = T.idTeste" << QVariant(5);
+    }
+
+    void translation()
+    {
+        QFETCH(QString, tsql);
+        QFETCH(QString, sqlite);
+        QFETCH(QVariant, result);
+        QCOMPARE(SqlTranslate::toSqlite(tsql, QStringLiteral("dbMoranzel")), sqlite);
+        QCOMPARE(one(tsql).toString(), result.toString());
+    }
+
+    void topWithBoundParameter()
+    {
+        TQuery q(QStringLiteral("select top (:n) idTeste from tbgTeste order by idTeste"), &cat->connection());
+        q.bind(QStringLiteral("n"), 2);
+        q.open();
+        int rows = 0;
+        for (; !q.eof(); q.next())
+            ++rows;
+        QCOMPARE(rows, 2);
+    }
+
+    // Case-insensitive, accent-sensitive, trailing blanks ignored; LIKE included.
+    void comparison_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("ids");
+        QTest::newRow("equal ignores case") << "nmTeste = :v" << "ACAO" << "2";
+        QTest::newRow("equal keeps accents") << "nmTeste = :v" << "ação" << "1,3";
+        QTest::newRow("cedilla capital") << "nmTeste = :v" << "AçÃo" << "1,3";
+        QTest::newRow("trailing blanks") << "nmTeste = :v" << "ABC" << "5";
+        QTest::newRow("like prefix") << "nmTeste like :v" << "a%" << "1,2,3,5";
+        QTest::newRow("like accents count") << "nmTeste like :v" << "%çã%" << "1,3";
+        QTest::newRow("like one char") << "nmTeste like :v" << "_cao" << "2";
+        QTest::newRow("like set") << "nmTeste like :v" << "[xyz]%" << "4";
+        QTest::newRow("like negated set") << "nmTeste like :v" << "[^a]%" << "4";
+        QTest::newRow("like range") << "nmTeste like :v" << "[a-b]%" << "1,2,3,5";
+        QTest::newRow("not like") << "nmTeste not like :v" << "%a%" << "";
+        QTest::newRow("in list") << "nmTeste in ('zebra', 'x')" << "" << "4";
+    }
+
+    void comparison()
+    {
+        QFETCH(QString, where);
+        QFETCH(QString, value);
+        QFETCH(QString, ids);
+        TQuery q(QStringLiteral("select idTeste from tbgTeste (NoLock) where ") + where + QStringLiteral(" order by idTeste"), &cat->connection());
+        if (where.contains(u':'))
+            q.bind(QStringLiteral("v"), value);
+        q.open();
+        QStringList got;
+        for (; !q.eof(); q.next())
+            got << q.field(0).asString();
+        QCOMPARE(got.join(u','), ids);
+    }
+
+    void orderingPutsAccentsBesidePlainLetters()
+    {
+        TQuery q(QStringLiteral("select nmTeste from tbgTeste order by nmTeste, idTeste"), &cat->connection());
+        q.open();
+        QStringList got;
+        for (; !q.eof(); q.next())
+            got << q.field(0).asString().trimmed();
+        QCOMPARE(got, QStringList({"abc", "acao", "Ação", "AÇÃO", "Zebra"}));
+    }
+
+    // Values typed by a user reach SQL only as bound values: no injection, wildcards literal.
+    void boundValuesAreLiteral_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("equalRows");
+        QTest::addColumn<int>("likeRows");
+        QTest::newRow("injection") << "x' or '1'='1" << 0 << 1;
+        QTest::newRow("percent") << "%" << 0 << 1;
+        QTest::newRow("underscore") << "_" << 0 << 1;
+        QTest::newRow("bracket") << "[" << 0 << 1;
+        QTest::newRow("quote") << "'" << 0 << 1;
+    }
+
+    void boundValuesAreLiteral()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, equalRows);
+        QFETCH(int, likeRows);
+        cat->exec(QStringLiteral("DELETE FROM tbgLigacao; CREATE TABLE IF NOT EXISTS tbgBusca (id INTEGER PRIMARY KEY, nm VARCHAR(50) COLLATE CI_AS);"
+                                 "DELETE FROM tbgBusca; INSERT INTO tbgBusca (nm) VALUES ('comum'), ('outro texto');"));
+        TStoredProc sp(&cat->connection(), QStringLiteral("SPItbgBusca"));
+        sp.setParam(QStringLiteral("@nm"), QStringLiteral("a ") + typed + QStringLiteral(" b"));
+        sp.execProc();
+        TQuery eq(QStringLiteral("select count(*) from tbgBusca where nm = :v"), &cat->connection());
+        eq.bind(QStringLiteral(":v"), typed);
+        eq.open();
+        QCOMPARE(int(eq.field(0).asInteger()), equalRows);
+        TQuery lk(QStringLiteral("select count(*) from tbgBusca where nm like :v"), &cat->connection());
+        lk.bind(QStringLiteral(":v"), likeContains(typed));
+        lk.open();
+        QCOMPARE(int(lk.field(0).asInteger()), likeRows);
+        QCOMPARE(cat->scalar(QStringLiteral("select count(*) from tbgBusca")).toInt(), 3);
+    }
+
+    void dateFunctions_data()
+    {
+        QTest::addColumn<QString>("expr");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("dateadd day back") << "DATEADD(day, -1, '2024-03-01')" << "2024-02-29 00:00:00.000";
+        QTest::newRow("dateadd hour over midnight") << "DATEADD(hour, 3, '2024-12-31 22:15:00')" << "2025-01-01 01:15:00.000";
+        QTest::newRow("dateadd month clamps") << "DATEADD(month, 1, '2023-01-31')" << "2023-02-28 00:00:00.000";
+        QTest::newRow("datediff year boundary") << "DATEDIFF(year, '2023-12-31 23:59', '2024-01-01 00:00')" << "1";
+        QTest::newRow("datediff minutes") << "DATEDIFF(minute, '2024-01-01 08:00', '2024-01-01 09:30')" << "90";
+        QTest::newRow("datediff negative days") << "DATEDIFF(dd, '2024-01-10', '2024-01-01')" << "-9";
+        QTest::newRow("datepart weekday sunday=1") << "DATEPART(weekday, '2024-03-17')" << "1";
+        QTest::newRow("null propagates") << "DATEDIFF(day, NULL, '2024-01-01')" << "";
+        QTest::newRow("compact date form") << "DATEDIFF(day, '20240101', '20240201')" << "31";
+    }
+
+    void dateFunctions()
+    {
+        QFETCH(QString, expr);
+        QFETCH(QString, result);
+        QCOMPARE(one(QStringLiteral("select ") + expr).toString(), result);
+    }
+
+    void generatedProcedures()
+    {
+        TStoredProc ins(&cat->connection(), QStringLiteral("spitbgteste"));   // letter case ignored
+        ins.setParam(QStringLiteral("@NMTESTE"), QStringLiteral("Novo"));
+        ins.setParam(QStringLiteral("@dtTeste"), QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)));
+        ins.setParam(QStringLiteral("@vlTeste"), 3.25);
+        ins.execProc();
+        const int id = ins.param(QStringLiteral("@idTeste")).toInt();
+        QVERIFY(id > 5);
+        QCOMPARE(ins.retorno(), 1);
+        TQuery q(QStringLiteral("select dtTeste, flAtivo from tbgTeste where idTeste = :id"), &cat->connection());
+        q.bind(QStringLiteral("id"), id);
+        q.open();
+        QCOMPARE(q.field(QStringLiteral("dtTeste")).asDateTime(), QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)));
+        QCOMPARE(q.field(QStringLiteral("flAtivo")).asInteger(), 1);   // unset parameter: column default
+
+        TStoredProc upd(&cat->connection(), QStringLiteral("SPUtbgTeste"));
+        upd.setParam(QStringLiteral("@idTeste"), id).setParam(QStringLiteral("@nmTeste"), QStringLiteral("Alterado"));
+        upd.execProc();
+        QCOMPARE(upd.retorno(), 1);
+        QCOMPARE(cat->scalar(QStringLiteral("select CONCAT(nmTeste, '|', vlTeste) from tbgTeste where idTeste = %1").arg(id)).toString(), QStringLiteral("Alterado|3.25"));
+
+        TStoredProc missing(&cat->connection(), QStringLiteral("SPUtbgTeste"));
+        missing.setParam(QStringLiteral("@idTeste"), 99999).setParam(QStringLiteral("@nmTeste"), QStringLiteral("x"));
+        missing.execProc();
+        QCOMPARE(missing.retorno(), -1);
+
+        TStoredProc del(&cat->connection(), QStringLiteral("SPDtbgTeste"));
+        del.setParam(QStringLiteral("@idTeste"), id);
+        del.execProc();
+        QCOMPARE(del.retorno(), 1);
+        QCOMPARE(cat->scalar(QStringLiteral("select count(*) from tbgTeste where idTeste = %1").arg(id)).toInt(), 0);
+
+        // composite keys are inputs, not outputs
+        TStoredProc link(&cat->connection(), QStringLiteral("SPItbgLigacao"));
+        link.setParam(QStringLiteral("@idA"), 1).setParam(QStringLiteral("@idB"), 2);
+        link.execProc();
+        QCOMPARE(cat->scalar(QStringLiteral("select count(*) from tbgLigacao")).toInt(), 1);
+    }
+
+    void procedureErrors()
+    {
+        TStoredProc sp(&cat->connection(), QStringLiteral("SPItbgTeste"));
+        QVERIFY_THROWS_EXCEPTION(DbError, sp.setParam(QStringLiteral("@naoExiste"), 1));
+        QVERIFY_THROWS_EXCEPTION(DbError, TStoredProc(&cat->connection(), QStringLiteral("SPItbgTeste; drop table x")));
+        TStoredProc none(&cat->connection(), QStringLiteral("SPInaoExiste"));
+        QVERIFY_THROWS_EXCEPTION(DbError, none.execProc());
+
+        // a row still referenced cannot be deleted: clear message, nothing removed
+        cat->exec(QStringLiteral("INSERT INTO tbgFilho (idTeste, nmFilho) VALUES (4, 'filho')"));
+        TStoredProc del(&cat->connection(), QStringLiteral("SPDtbgTeste"));
+        del.setParam(QStringLiteral("@idTeste"), 4);
+        try {
+            del.execProc();
+            QFAIL("delete of a referenced row was accepted");
+        } catch (const DbError &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("em uso")), qPrintable(e.message()));
+        }
+        QCOMPARE(cat->scalar(QStringLiteral("select count(*) from tbgTeste where idTeste = 4")).toInt(), 1);
+    }
+
+    // A hand-written procedure that fails after writing leaves nothing behind; so does -1.
+    void proceduresAreAllOrNothing()
+    {
+        Procedures::add({QStringLiteral("SPItbgTesteDois"),
+                         {{QStringLiteral("@nmTeste"), QMetaType::QString, false}, {QStringLiteral("@Falha"), QMetaType::LongLong, false},
+                          {QStringLiteral("@Retorno"), QMetaType::LongLong, true}},
+                         [](ProcContext &ctx) {
+                             ctx.exec(QStringLiteral("INSERT INTO tbgTeste (nmTeste) VALUES (?)"), {ctx.in(QStringLiteral("nmTeste"))});
+                             ctx.exec(QStringLiteral("INSERT INTO tbgTeste (nmTeste) VALUES (?)"), {ctx.in(QStringLiteral("nmTeste"))});
+                             if (ctx.inInt(QStringLiteral("Falha")) == 1)
+                                 ctx.fail(QStringLiteral("Recusado pelo servidor."));
+                             ctx.setOut(QStringLiteral("Retorno"), ctx.inInt(QStringLiteral("Falha")) == 2 ? -1 : 1);
+                         }});
+        const int before = cat->scalar(QStringLiteral("select count(*) from tbgTeste")).toInt();
+        for (int falha : {1, 2}) {
+            TStoredProc sp(&cat->connection(), QStringLiteral("SPItbgTesteDois"));
+            sp.setParam(QStringLiteral("@nmTeste"), QStringLiteral("metade")).setParam(QStringLiteral("@Falha"), falha);
+            if (falha == 1)
+                QVERIFY_THROWS_EXCEPTION(DbError, sp.execProc());
+            else {
+                sp.execProc();
+                QCOMPARE(sp.retorno(), -1);
+            }
+            QCOMPARE(cat->scalar(QStringLiteral("select count(*) from tbgTeste")).toInt(), before);
+        }
+
+        // inside a client transaction the procedure uses a savepoint; the client's rollback undoes all
+        cat->connection().beginTrans();
+        TStoredProc ok(&cat->connection(), QStringLiteral("SPItbgTesteDois"));
+        ok.setParam(QStringLiteral("@nmTeste"), QStringLiteral("dentro")).setParam(QStringLiteral("@Falha"), 0);
+        ok.execProc();
+        TStoredProc bad(&cat->connection(), QStringLiteral("SPItbgTesteDois"));
+        bad.setParam(QStringLiteral("@nmTeste"), QStringLiteral("falha")).setParam(QStringLiteral("@Falha"), 1);
+        QVERIFY_THROWS_EXCEPTION(DbError, bad.execProc());
+        QCOMPARE(cat->scalar(QStringLiteral("select count(*) from tbgTeste")).toInt(), before + 2);   // the good call stays inside
+        cat->connection().rollbackTrans();
+        QCOMPARE(cat->scalar(QStringLiteral("select count(*) from tbgTeste")).toInt(), before);
+    }
+
+    void reopeningKeepsData()
+    {
+        QTemporaryDir dir;
+        ConnectionParams p;
+        p.appName = QStringLiteral("Varnelo");
+        p.database = QStringLiteral("dbTeste");
+        p.server = QStringLiteral("embedded:") + dir.path();
+        p.demo = false;
+        {
+            TADOConnection c;
+            c.open(p);
+            TQuery q(QStringLiteral("insert into cntParametro (idParametro, nmParametro, vlInteger) values (:id, :nm, :v)"), &c);
+            q.bind(QStringLiteral("id"), 77).bind(QStringLiteral("nm"), QStringLiteral("Teste")).bind(QStringLiteral("v"), 5);
+            q.execSql();
+        }
+        TADOConnection c;
+        c.open(p);
+        TQuery q(QStringLiteral("select vlInteger from cntParametro where idParametro = 77"), &c);
+        q.open();
+        QCOMPARE(q.field(0).asInteger(), 5);
+        for (const char *other : {"dbFolha", "dbSeguranca", "dbTALMUR", "dbTrevamo", "dbMoranzel2"})
+            QVERIFY(QFile::exists(dir.filePath(QLatin1String(other) + QStringLiteral(".db"))));
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("dbTeste.db"))));
+    }
+
+    void everyTextColumnComparesLikeTheServer()
+    {
+        TestCatalogue demo(true);
+        QSqlDatabase db = demo.connection().database();
+        QStringList offenders;
+        QSqlQuery cats(db);
+        cats.exec(QStringLiteral("PRAGMA database_list"));
+        while (cats.next()) {
+            const QString schema = cats.value(1).toString();
+            QSqlQuery tables(db);
+            tables.exec(QStringLiteral("SELECT name, sql FROM \"%1\".sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' AND name NOT LIKE '[_]%'").arg(schema));
+            while (tables.next()) {
+                QSqlQuery cols(db);
+                cols.exec(QStringLiteral("PRAGMA \"%1\".table_info(\"%2\")").arg(schema, tables.value(0).toString()));
+                const QString sql = tables.value(1).toString();
+                while (cols.next()) {
+                    const QString type = cols.value(2).toString().toUpper();
+                    if (!(type.contains(QLatin1String("CHAR")) || type.contains(QLatin1String("TEXT"))))
+                        continue;
+                    const QRegularExpression re(QStringLiteral("\\b%1\\b[^,]*COLLATE\\s+CI_AS").arg(QRegularExpression::escape(cols.value(1).toString())),
+                                                QRegularExpression::CaseInsensitiveOption);
+                    if (!re.match(sql).hasMatch())
+                        offenders << schema + u'.' + tables.value(0).toString() + u'.' + cols.value(1).toString();
+                }
+            }
+        }
+        QVERIFY2(offenders.isEmpty(), qPrintable(offenders.join(QStringLiteral(", "))));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEngine)
+#include "tst_engine.moc"
