@@ -18,14 +18,18 @@ namespace {
 
 TADOConnection *g_default = nullptr;
 
+// ODBC prefixes every message with the driver's path: keep the server's own words
+QString withoutDriverPrefix(QString t)
+{
+    static const QRegularExpression prefix(QStringLiteral("^(\\[[^\\]]*\\])+\\s*"));
+    return t.remove(prefix).trimmed();
+}
+
 QString errorText(const QSqlError &e)
 {
-    QString t = e.databaseText().trimmed();
+    QString t = withoutDriverPrefix(e.databaseText().trimmed());
     if (t.isEmpty())
         t = e.text().trimmed();
-    // ODBC prefixes every message with the driver's path: keep the server's own words
-    static const QRegularExpression prefix(QStringLiteral("^(\\[[^\\]]*\\])+\\s*"));
-    t.remove(prefix);
     if (t.contains(QLatin1String("FOREIGN KEY constraint failed")))
         return QStringLiteral("Não é possível excluir ou alterar: o registro está em uso por outros cadastros.");
     return t;
@@ -126,10 +130,10 @@ void TADOConnection::open(const ConnectionParams &p)
     db.setDatabaseName(odbcConnectionString(p));
     db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_CONNECTION_TIMEOUT=0").arg(p.loginTimeoutSeconds));
     if (!db.open()) {
-        const QString msg = errorText(db.lastError());
+        const QString msg = withoutDriverPrefix(db.lastError().databaseText());
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_name);
-        throw DbError(msg.isEmpty() ? QStringLiteral("Não foi possível conectar ao servidor %1.").arg(p.server) : msg);
+        throw DbError(QStringLiteral("Não foi possível conectar ao servidor %1%2").arg(p.server, msg.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + msg));
     }
 }
 
