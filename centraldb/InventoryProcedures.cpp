@@ -1,0 +1,711 @@
+#include "InventoryInternal.h"
+#include "Procedures.h"
+#include "ServerClock.h"
+
+#include <QSqlQuery>
+#include <cmath>
+
+// Hand-written procedures of the inventory area: the ones whose names do not follow a table,
+// whose parameters differ from the columns, or that keep a business rule (barcodes, stock
+// arithmetic, unique asset codes, asset items held once, refusals with a clear message).
+// Every procedure runs all-or-nothing (Procedures::call); a refusal raises its message.
+namespace Inventory {
+
+QString barcodeFor(qint64 idItemLocal)
+{
+    if (idItemLocal <= 0 || idItemLocal > 999999999)
+        throw DbError(QStringLiteral("Não foi possível gerar o código de barras do item local %1.").arg(idItemLocal));
+    const QString body = QString::number(idItemLocal).rightJustified(9, u'0');
+    int sum = 0;
+    for (int i = 0; i < body.size(); ++i) {
+        const int digit = body.at(body.size() - 1 - i).digitValue();
+        sum += digit * (i % 2 == 0 ? 3 : 1);
+    }
+    return body + QString::number((10 - sum % 10) % 10);
+}
+
+namespace {
+
+using T = QMetaType::Type;
+constexpr T Int = QMetaType::LongLong;
+constexpr T Float = QMetaType::Double;
+constexpr T Text = QMetaType::QString;
+constexpr T Date = QMetaType::QDateTime;
+
+ProcParamDef in(const char *name, T type) { return {QString::fromLatin1(name), type, false}; }
+ProcParamDef out(const char *name, T type = Int) { return {QString::fromLatin1(name), type, true}; }
+ProcParamDef retorno() { return out("@Retorno"); }
+
+void ok(ProcContext &ctx) { ctx.setOut(QStringLiteral("Retorno"), 1); }
+
+// A key the windows send as 0 or NULL when nothing was chosen.
+qint64 keyOf(const ProcContext &ctx, const char *param) { return ctx.inInt(QString::fromLatin1(param), 0); }
+
+// Text parameter trimmed; NULL when empty.
+QVariant textOrNull(const ProcContext &ctx, const char *param)
+{
+    const QString t = ctx.inText(QString::fromLatin1(param)).trimmed();
+    return t.isEmpty() ? QVariant() : QVariant(t);
+}
+
+QVariant flag(const ProcContext &ctx, const char *param) { return ctx.inInt(QString::fromLatin1(param), 0) != 0 ? 1 : 0; }
+
+bool exists(ProcContext &ctx, const QString &sql, const QVariantList &values) { return !ctx.scalar(sql, values).isNull(); }
+
+void requireKey(ProcContext &ctx, qint64 key, const char *table, const char *column, const QString &message)
+{
+    if (key <= 0 || !exists(ctx, QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(QLatin1String(table), QLatin1String(column)), {key}))
+        ctx.fail(message);
+}
+
+// Columns written by one call: collects (column, value) pairs, then inserts or updates.
+class Row {
+public:
+    void set(const char *column, const QVariant &value) { m_cols << QString::fromLatin1(column); m_vals << value; }
+    // Only when the caller set the parameter: an update leaves the others as they are.
+    void setIf(const ProcContext &ctx, const char *param, const char *column, const QVariant &value)
+    {
+        if (ctx.isSet(QString::fromLatin1(param)))
+            set(column, value);
+    }
+    qint64 insert(ProcContext &ctx, const char *table) const
+    {
+        QStringList marks;
+        for (int i = 0; i < m_cols.size(); ++i)
+            marks << QStringLiteral("?");
+        ctx.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(QLatin1String(table), m_cols.join(u','), marks.join(u',')), m_vals);
+        return ctx.lastInsertId();
+    }
+    int update(ProcContext &ctx, const char *table, const char *keyColumn, qint64 key) const
+    {
+        if (m_cols.isEmpty())
+            return 1;
+        QStringList sets;
+        for (const QString &c : m_cols)
+            sets << c + QStringLiteral(" = ?");
+        ctx.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(QLatin1String(table), sets.join(QStringLiteral(", ")), QLatin1String(keyColumn)),
+                 m_vals + QVariantList{key});
+        return ctx.numRowsAffected();
+    }
+
+private:
+    QStringList m_cols;
+    QVariantList m_vals;
+};
+
+QString now() { return ServerClock::toStorage(ServerClock::now()); }
+
+// ---------- item types ----------
+
+void tipoItem(ProcContext &ctx, bool insert)
+{
+    const QVariant nome = textOrNull(ctx, "@nmTipoItem");
+    if (insert || ctx.isSet(QStringLiteral("nmTipoItem")))
+        if (nome.isNull())
+            ctx.fail(QStringLiteral("Informe o nome do tipo de item."));
+    Row r;
+    if (insert) {
+        r.set("nmTipoItem", nome);
+        r.set("flAtivo", ctx.isNull(QStringLiteral("flAtivo")) ? 1 : flag(ctx, "@flAtivo"));
+        ctx.setOut(QStringLiteral("idTipoItem"), r.insert(ctx, "estTipoItem"));
+    } else {
+        r.setIf(ctx, "@nmTipoItem", "nmTipoItem", nome);
+        r.setIf(ctx, "@flAtivo", "flAtivo", flag(ctx, "@flAtivo"));
+        if (r.update(ctx, "estTipoItem", "idTipoItem", keyOf(ctx, "@idTipoItem")) == 0)
+            ctx.fail(QStringLiteral("Tipo de item não encontrado."));
+    }
+    ok(ctx);
+}
+
+// ---------- legal entities, makers and suppliers ----------
+
+void pessoaJuridica(ProcContext &ctx, bool insert)
+{
+    const QVariant fantasia = textOrNull(ctx, "@nmPessoa");
+    const QVariant razao = textOrNull(ctx, "@nmRazaoSocial");
+    if (fantasia.isNull())
+        ctx.fail(QStringLiteral("Informe o Nome Fantasia"));
+    if (razao.isNull())
+        ctx.fail(QStringLiteral("Informe a Razão Social"));
+    QString cnpj;
+    for (QChar c : ctx.inText(QStringLiteral("cdCNPJ")))
+        if (c.isDigit())
+            cnpj += c;
+    // a wrong check digit is only a warning at the desk; more digits than the column holds is not
+    if (cnpj.size() > 14)
+        ctx.fail(QStringLiteral("O CNPJ deve ter 14 dígitos."));
+
+    qint64 id = keyOf(ctx, "@idPessoa");
+    if (!insert)
+        requireKey(ctx, id, "tbgPessoaJuridica", "idPessoa", QStringLiteral("Pessoa jurídica não encontrada."));
+
+    // an update writes what the caller sent: a NULL password clears it, an absent one keeps it
+    Row p, j;
+    auto put = [&](Row &r, const char *param, const char *column, const QVariant &value) {
+        if (insert)
+            r.set(column, value);
+        else
+            r.setIf(ctx, param, column, value);
+    };
+    p.set("nmPessoa", fantasia);
+    p.set("flPessoaFisica", 0);   // this register keeps legal entities only
+    put(p, "@cdTelefones", "cdTelefones", textOrNull(ctx, "@cdTelefones"));
+    put(p, "@dsEmail", "dsEmail", textOrNull(ctx, "@dsEmail"));
+    j.set("nmRazaoSocial", razao);
+    put(j, "@cdCNPJ", "cdCNPJ", cnpj.isEmpty() ? QVariant() : QVariant(cnpj));
+    put(j, "@dsEmailResponsavel", "dsEmailResponsavel", textOrNull(ctx, "@dsEmailResponsavel"));
+    put(j, "@dsSenha", "dsSenha", textOrNull(ctx, "@dsSenha"));
+    if (insert) {
+        p.set("dtCadastro", now());
+        id = p.insert(ctx, "tbgPessoa");
+        j.set("idPessoa", id);
+        j.insert(ctx, "tbgPessoaJuridica");
+        ctx.setOut(QStringLiteral("idPessoa"), id);
+    } else {
+        j.set("nmUsuarioAlteracao", textOrNull(ctx, "@nmUsuarioConectado"));
+        j.set("dtAlteracao", now());
+        p.update(ctx, "tbgPessoa", "idPessoa", id);
+        j.update(ctx, "tbgPessoaJuridica", "idPessoa", id);
+    }
+    ok(ctx);
+}
+
+void pessoaJuridicaExclui(ProcContext &ctx)
+{
+    const qint64 id = keyOf(ctx, "@idPessoa");
+    requireKey(ctx, id, "tbgPessoaJuridica", "idPessoa", QStringLiteral("Pessoa jurídica não encontrada."));
+    if (exists(ctx, QStringLiteral("SELECT 1 FROM estFabricante WHERE idPessoaJuridica = ?"), {id}))
+        ctx.fail(QStringLiteral("Esta pessoa jurídica está cadastrada como fabricante e não pode ser excluída."));
+    if (exists(ctx, QStringLiteral("SELECT 1 FROM estFornecedor WHERE idPessoaJuridica = ?"), {id}))
+        ctx.fail(QStringLiteral("Esta pessoa jurídica está cadastrada como fornecedor e não pode ser excluída."));
+    ctx.exec(QStringLiteral("DELETE FROM tbgPessoaJuridica WHERE idPessoa = ?"), {id});
+    ctx.exec(QStringLiteral("DELETE FROM tbgPessoa WHERE idPessoa = ?"), {id});
+    ok(ctx);
+}
+
+// Makers and suppliers are the same shape: one legal entity each, never twice.
+void empresaVinculada(ProcContext &ctx, bool insert, const char *table, const char *keyColumn, const QString &papel)
+{
+    const qint64 pessoa = keyOf(ctx, "@idPessoaJuridica");
+    requireKey(ctx, pessoa, "tbgPessoaJuridica", "idPessoa", QStringLiteral("Escolha uma pessoa jurídica cadastrada."));
+    const qint64 id = insert ? 0 : ctx.inInt(QString::fromLatin1(keyColumn), 0);
+    if (exists(ctx, QStringLiteral("SELECT 1 FROM %1 WHERE idPessoaJuridica = ? AND %2 <> ?").arg(QLatin1String(table), QLatin1String(keyColumn)), {pessoa, id}))
+        ctx.fail(QStringLiteral("Esta pessoa jurídica já está cadastrada como %1.").arg(papel));
+    Row r;
+    r.set("idPessoaJuridica", pessoa);
+    if (insert) {
+        ctx.setOut(QString::fromLatin1(keyColumn), r.insert(ctx, table));
+    } else if (r.update(ctx, table, keyColumn, id) == 0) {
+        ctx.fail(QStringLiteral("Cadastro de %1 não encontrado.").arg(papel));
+    }
+    ok(ctx);
+}
+
+// ---------- catalog ----------
+
+void checkPercentuais(ProcContext &ctx, double markup, double imposto)
+{
+    if (markup < 0)
+        ctx.fail(QStringLiteral("O percentual de markup não pode ser negativo."));
+    if (imposto < 0 || imposto >= 100)
+        ctx.fail(QStringLiteral("O percentual de impostos deve estar entre 0 e 100 (exclusive)."));
+}
+
+void item(ProcContext &ctx, bool insert)
+{
+    const qint64 id = insert ? 0 : keyOf(ctx, "@idItem");
+    if (!insert)
+        requireKey(ctx, id, "estItem", "idItem", QStringLiteral("Item não encontrado."));
+
+    const QString nome = ctx.inText(QStringLiteral("nmItem")).trimmed();
+    if (nome.size() < 2)
+        ctx.fail(QStringLiteral("Informe o nome do Item"));
+    requireKey(ctx, keyOf(ctx, "@idUnidade"), "estUnidade", "idUnidade", QStringLiteral("Informe a unidade de medida do item."));
+    requireKey(ctx, keyOf(ctx, "@idGrupo"), "estGrupo", "idGrupo", QStringLiteral("Informe o grupo do item."));
+    requireKey(ctx, keyOf(ctx, "@IdTipoItem"), "estTipoItem", "idTipoItem", QStringLiteral("Informe o tipo do item."));
+    // the catalog lists an item only with its maker
+    requireKey(ctx, keyOf(ctx, "@idFabricante"), "estFabricante", "idFabricante", QStringLiteral("Informe o fabricante do item."));
+
+    const bool tombamento = ctx.inInt(QStringLiteral("flTombamento"), 0) != 0;
+    const QVariant codigo = textOrNull(ctx, "@cdTombamento");
+    if (tombamento && codigo.isNull())
+        ctx.fail(QStringLiteral("Digite o código de tombamento do item."));
+    if (!codigo.isNull() && exists(ctx, QStringLiteral("SELECT 1 FROM estItem WHERE cdTombamento = ? AND idItem <> ?"), {codigo, id}))
+        ctx.fail(QStringLiteral("Já existe Item Cadastrado pro Código Tombamento Informado."));
+    if (tombamento && !insert) {
+        // an asset is unique: quantity 1 in one location at most
+        if (exists(ctx, QStringLiteral("SELECT 1 FROM estItemLocal WHERE idItem = ? AND qtAtual > 1"), {id}))
+            ctx.fail(QStringLiteral("O Item Informado Não pode estar como Tombamento, Pois tem algum Item Local com Qtd. Atual Maior que \"1\"."));
+        if (ctx.scalar(QStringLiteral("SELECT COUNT(*) FROM estItemLocal WHERE idItem = ? AND qtAtual >= 1"), {id}).toLongLong() > 1)
+            ctx.fail(QStringLiteral("O Item Informado Não pode estar como Tombamento, Pois está com quantidade em mais de um local."));
+    }
+
+    Row r;
+    r.set("nmItem", nome);
+    r.set("vlCompra", ctx.inFloat(QStringLiteral("vlCompra")));
+    r.set("vlVenda", ctx.inFloat(QStringLiteral("vlVenda")));
+    r.set("idUnidade", keyOf(ctx, "@idUnidade"));
+    r.set("idGrupo", keyOf(ctx, "@idGrupo"));
+    r.set("idTipoItem", keyOf(ctx, "@IdTipoItem"));
+    r.set("idFabricante", keyOf(ctx, "@idFabricante"));
+    r.set("flSemContagem", flag(ctx, "@flSemContagem"));
+    r.set("flDesativado", flag(ctx, "@flItemDesativado"));
+    r.set("vlRateio", ctx.inFloat(QStringLiteral("vlRateio")));
+    for (const char *f : {"flLocacao", "flVenda", "flContrato", "flEmbalagem", "flCarne", "flCartao", "flParcelado", "flPermiteCompraEntrada", "flPedido"})
+        r.set(f, flag(ctx, QByteArray("@").append(f).constData()));
+    r.set("flTombamento", tombamento ? 1 : 0);
+    r.set("cdTombamento", codigo);
+    if (insert) {
+        // percentages are set on the composition page of a saved item only
+        r.set("vlPercentualMarkup", 0.0);
+        r.set("vlPercentualImposto", 0.0);
+        r.set("dtCadastro", now());
+        ctx.setOut(QStringLiteral("idItem"), r.insert(ctx, "estItem"));
+    } else {
+        const double markup = ctx.inFloat(QStringLiteral("vlPercentualMarkup"));
+        const double imposto = ctx.inFloat(QStringLiteral("vlPercentualImposto"));
+        checkPercentuais(ctx, markup, imposto);
+        r.setIf(ctx, "@vlPercentualMarkup", "vlPercentualMarkup", markup);
+        r.setIf(ctx, "@vlPercentualImposto", "vlPercentualImposto", imposto);
+        r.update(ctx, "estItem", "idItem", id);
+    }
+    ok(ctx);
+}
+
+void itemExclui(ProcContext &ctx)
+{
+    const qint64 id = keyOf(ctx, "@idItem");
+    requireKey(ctx, id, "estItem", "idItem", QStringLiteral("Item não encontrado."));
+    if (exists(ctx, QStringLiteral("SELECT 1 FROM estItemLocal WHERE idItem = ?"), {id}))
+        ctx.fail(QStringLiteral("Este item está cadastrado em estoques locais e não pode ser excluído. Desative-o."));
+    if (exists(ctx, QStringLiteral("SELECT 1 FROM estComposicaoItem WHERE idItem = ?"), {id}))
+        ctx.fail(QStringLiteral("Este item faz parte da composição de outro item e não pode ser excluído."));
+    // its own composition, suppliers and movement blocks go with it
+    ctx.exec(QStringLiteral("DELETE FROM estComposicaoItem WHERE idItemPai = ?"), {id});
+    ctx.exec(QStringLiteral("DELETE FROM estItemFornecedor WHERE idItem = ?"), {id});
+    ctx.exec(QStringLiteral("DELETE FROM estTipoMovimentoBloqueiaItem WHERE idItem = ?"), {id});
+    ctx.exec(QStringLiteral("DELETE FROM estItem WHERE idItem = ?"), {id});
+    ok(ctx);
+}
+
+void itemComposicaoPercentuais(ProcContext &ctx)
+{
+    const qint64 id = keyOf(ctx, "@idItem");
+    requireKey(ctx, id, "estItem", "idItem", QStringLiteral("Item não encontrado."));
+    const double markup = ctx.inFloat(QStringLiteral("vlPercentualMarkup"));
+    const double imposto = ctx.inFloat(QStringLiteral("vlPercentualImposto"));
+    checkPercentuais(ctx, markup, imposto);
+    ctx.exec(QStringLiteral("UPDATE estItem SET vlPercentualMarkup = ?, vlPercentualImposto = ? WHERE idItem = ?"), {markup, imposto, id});
+    ok(ctx);
+}
+
+void itemFornecedor(ProcContext &ctx)
+{
+    const qint64 item = keyOf(ctx, "@idItem"), fornecedor = keyOf(ctx, "@idFornecedor");
+    requireKey(ctx, item, "estItem", "idItem", QStringLiteral("Item não encontrado."));
+    requireKey(ctx, fornecedor, "estFornecedor", "idFornecedor", QStringLiteral("Fornecedor não encontrado."));
+    if (exists(ctx, QStringLiteral("SELECT 1 FROM estItemFornecedor WHERE idItem = ? AND idFornecedor = ?"), {item, fornecedor}))
+        ctx.fail(QStringLiteral("Este fornecedor já está na lista do item."));
+    ctx.exec(QStringLiteral("INSERT INTO estItemFornecedor (idItem, idFornecedor, vlUltValor) VALUES (?, ?, ?)"),
+             {item, fornecedor, ctx.inFloat(QStringLiteral("vlUltValor"))});
+    ok(ctx);
+}
+
+void composicao(ProcContext &ctx, bool insert)
+{
+    const qint64 id = insert ? 0 : keyOf(ctx, "@idComposicaoItem");
+    if (!insert)
+        requireKey(ctx, id, "estComposicaoItem", "idComposicaoItem", QStringLiteral("Componente não encontrado."));
+    const qint64 pai = keyOf(ctx, "@idItemPai"), componente = keyOf(ctx, "@idItem");
+    requireKey(ctx, pai, "estItem", "idItem", QStringLiteral("Item composto não encontrado."));
+    requireKey(ctx, componente, "estItem", "idItem", QStringLiteral("Selecione o item."));
+    requireKey(ctx, keyOf(ctx, "@idUnidade"), "estUnidade", "idUnidade", QStringLiteral("Selecione a unidade de medida."));
+    if (pai == componente)
+        ctx.fail(QStringLiteral("Um item não pode fazer parte da sua própria composição."));
+    const double qt = ctx.inFloat(QStringLiteral("qtItem"));
+    const double custo = ctx.inFloat(QStringLiteral("vlCusto"));
+    if (qt < 0 || custo < 0)
+        ctx.fail(QStringLiteral("Quantidade e valor do componente não podem ser negativos."));
+    Row r;
+    r.set("idItemPai", pai);
+    r.set("idItem", componente);
+    r.set("qtItem", qt);
+    r.set("idUnidade", keyOf(ctx, "@idUnidade"));
+    r.set("vlCusto", std::round(custo * 10000.0) / 10000.0);   // unit cost with four decimals
+    if (insert)
+        ctx.setOut(QStringLiteral("idComposicaoItem"), r.insert(ctx, "estComposicaoItem"));
+    else
+        r.update(ctx, "estComposicaoItem", "idComposicaoItem", id);
+    ok(ctx);
+}
+
+// ---------- locations ----------
+
+void local(ProcContext &ctx, bool insert)
+{
+    const qint64 id = insert ? 0 : keyOf(ctx, "@idLocal");
+    if (!insert)
+        requireKey(ctx, id, "estLocal", "idLocal", QStringLiteral("Local não encontrado."));
+    const QVariant nome = textOrNull(ctx, "@nmLocal");
+    if (nome.isNull())
+        ctx.fail(QStringLiteral("Campo Descrição é Obrigatório"));
+    if (nome.toString().size() > 50)
+        ctx.fail(QStringLiteral("A descrição do local deve ter no máximo 50 caracteres."));
+    requireKey(ctx, keyOf(ctx, "@idFilial"), "tbgFilial", "idFilial", QStringLiteral("Escolha a filial do local."));
+    requireKey(ctx, keyOf(ctx, "@idTipoLocal"), "estTipoLocal", "idTipoLocal", QStringLiteral("Você deve Escolher um Tipo de Local."));
+    Row r;
+    r.set("nmLocal", nome);
+    r.set("idFilial", keyOf(ctx, "@idFilial"));
+    r.set("idTipoLocal", keyOf(ctx, "@idTipoLocal"));
+    r.set("flTombamento", flag(ctx, "@flTombamento"));
+    r.set("flDesativado", flag(ctx, "@flDesativado"));
+    r.set("flRepasseFlores", flag(ctx, "@flRepasseFlores"));
+    r.set("flCentroDistribuicao", flag(ctx, "@flCentroDistribuicao"));
+    if (insert)
+        ctx.setOut(QStringLiteral("idLocal"), r.insert(ctx, "estLocal"));
+    else
+        r.update(ctx, "estLocal", "idLocal", id);
+    ok(ctx);
+}
+
+void cpdLocalFilialExclui(ProcContext &ctx)
+{
+    ctx.exec(QStringLiteral("DELETE FROM estCpdLocalFilial WHERE idLocal = ? AND idFilial = ?"), {keyOf(ctx, "@idLocal"), keyOf(ctx, "@idFilial")});
+    ctx.setOut(QStringLiteral("Retorno"), ctx.numRowsAffected() > 0 ? 1 : -1);
+}
+
+// ---------- item locals ----------
+
+struct ItemInfo {
+    bool found = false, tombamento = false, semContagem = false;
+};
+
+ItemInfo itemInfo(ProcContext &ctx, qint64 idItem)
+{
+    QSqlQuery q = ctx.exec(QStringLiteral("SELECT flTombamento, flSemContagem FROM estItem WHERE idItem = ?"), {idItem});
+    ItemInfo i;
+    if (q.next()) {
+        i.found = true;
+        i.tombamento = q.value(0).toInt() != 0;
+        i.semContagem = q.value(1).toInt() != 0;
+    }
+    return i;
+}
+
+void itemLocalInsere(ProcContext &ctx)
+{
+    const qint64 idItem = keyOf(ctx, "@idItem"), idLocal = keyOf(ctx, "@idLocal");
+    const ItemInfo info = itemInfo(ctx, idItem);
+    if (!info.found)
+        ctx.fail(QStringLiteral("Escolha um item cadastrado no catálogo."));
+    requireKey(ctx, idLocal, "estLocal", "idLocal", QStringLiteral("Escolha um local cadastrado."));
+    if (exists(ctx, QStringLiteral("SELECT 1 FROM estItemLocal WHERE idItem = ? AND idLocal = ?"), {idItem, idLocal}))
+        ctx.fail(QStringLiteral("O item já foi cadastrado neste local. Não é possível gravar mais de uma vez."));
+
+    qint64 atual = ctx.inInt(QStringLiteral("qtAtual")), ideal = ctx.inInt(QStringLiteral("qtIdeal"));
+    if (info.semContagem)
+        atual = ideal = 0;   // items not counted never hold a quantity
+    if (atual < 0 || ideal < 0 || ctx.inInt(QStringLiteral("qtSeguranca")) < 0)
+        ctx.fail(QStringLiteral("As quantidades não podem ser negativas."));
+    if (info.tombamento) {
+        if (atual > 1)
+            ctx.fail(QStringLiteral("Itens de tombamento são únicos: a quantidade deve ser 0 ou 1."));
+        if (atual == 1 && exists(ctx, QStringLiteral("SELECT 1 FROM estItemLocal WHERE idItem = ? AND qtAtual >= 1"), {idItem}))
+            ctx.fail(QStringLiteral("Não é permitido cadastrar novamente este item, pois ele já existe em outro local com estoque 1."));
+    }
+
+    Row r;
+    r.set("idItem", idItem);
+    r.set("idLocal", idLocal);
+    r.set("qtAtual", atual);
+    r.set("qtIdeal", ideal);
+    r.set("qtSeguranca", ctx.inInt(QStringLiteral("qtSeguranca")));
+    r.set("vlCompra", ctx.inFloat(QStringLiteral("vlCompra")));
+    r.set("vlVenda", ctx.inFloat(QStringLiteral("vlVenda")));
+    r.set("vlLocacao", ctx.inFloat(QStringLiteral("vlLocacao")));
+    r.set("flDesativado", flag(ctx, "@flDesativado"));
+    r.set("dtCadastro", now());
+    const QVariant barras = textOrNull(ctx, "@cdBarras");
+    if (!barras.isNull())
+        r.set("cdBarras", barras);
+    const qint64 id = r.insert(ctx, "estItemLocal");
+    if (barras.isNull())
+        ctx.exec(QStringLiteral("UPDATE estItemLocal SET cdBarras = ? WHERE idItemLocal = ?"), {barcodeFor(id), id});
+    ctx.setOut(QStringLiteral("idItemLocal"), id);
+    ok(ctx);
+}
+
+// The current quantity is not written here: it changes only through movements, and writing back
+// the value a window loaded earlier would undo the movements made since.
+void itemLocalAltera(ProcContext &ctx)
+{
+    const qint64 id = keyOf(ctx, "@idItemLocal");
+    QSqlQuery q = ctx.exec(QStringLiteral("SELECT idItem FROM estItemLocal WHERE idItemLocal = ?"), {id});
+    if (!q.next())
+        ctx.fail(QStringLiteral("Item local não encontrado."));
+    const ItemInfo info = itemInfo(ctx, q.value(0).toLongLong());
+    if (ctx.inInt(QStringLiteral("qtIdeal")) < 0 || ctx.inInt(QStringLiteral("qtSeguranca")) < 0)
+        ctx.fail(QStringLiteral("As quantidades não podem ser negativas."));
+    Row r;
+    r.setIf(ctx, "@qtIdeal", "qtIdeal", info.semContagem ? 0 : ctx.inInt(QStringLiteral("qtIdeal")));
+    r.setIf(ctx, "@qtSeguranca", "qtSeguranca", ctx.inInt(QStringLiteral("qtSeguranca")));
+    r.setIf(ctx, "@vlCompra", "vlCompra", ctx.inFloat(QStringLiteral("vlCompra")));
+    r.setIf(ctx, "@vlVenda", "vlVenda", ctx.inFloat(QStringLiteral("vlVenda")));
+    r.setIf(ctx, "@vlLocacao", "vlLocacao", ctx.inFloat(QStringLiteral("vlLocacao")));
+    r.setIf(ctx, "@flDesativado", "flDesativado", flag(ctx, "@flDesativado"));
+    const QVariant barras = textOrNull(ctx, "@cdBarras");
+    if (!barras.isNull())   // an empty box never wipes the printed code
+        r.set("cdBarras", barras);
+    r.update(ctx, "estItemLocal", "idItemLocal", id);
+    ok(ctx);
+}
+
+bool isOpeningType(ProcContext &ctx, qint64 idTipo)
+{
+    return idTipo == kTipoMovimentoCadastroInicial
+        || exists(ctx, QStringLiteral("SELECT 1 FROM estTipoMovimento WHERE idTipoMovimento = ? AND nmMovimento = 'CADASTRO INICIAL'"), {idTipo});
+}
+
+void itemLocalExclui(ProcContext &ctx)
+{
+    const qint64 id = keyOf(ctx, "@idItemLocal");
+    requireKey(ctx, id, "estItemLocal", "idItemLocal", QStringLiteral("Item local não encontrado."));
+    // only its opening record may go with it; real movements keep the history
+    QSqlQuery q = ctx.exec(QStringLiteral("SELECT idMovimento, idTipoMovimento FROM estMovimento WHERE idItemLocal = ?"), {id});
+    QVariantList abertura;
+    while (q.next()) {
+        if (!isOpeningType(ctx, q.value(1).toLongLong()))
+            ctx.fail(QStringLiteral("Este item local já possui movimentos e não pode ser excluído. Desative-o."));
+        abertura << q.value(0);
+    }
+    for (const QVariant &m : abertura)
+        ctx.exec(QStringLiteral("DELETE FROM estMovimento WHERE idMovimento = ?"), {m});
+    ctx.exec(QStringLiteral("DELETE FROM estItemLocal WHERE idItemLocal = ?"), {id});
+    ok(ctx);
+}
+
+void itemLocalStatus(ProcContext &ctx)
+{
+    const qint64 id = keyOf(ctx, "@idItem");
+    requireKey(ctx, id, "estItem", "idItem", QStringLiteral("Item não encontrado."));
+    ctx.exec(QStringLiteral("UPDATE estItemLocal SET flDesativado = ? WHERE idItem = ?"), {flag(ctx, "@Status"), id});
+    ok(ctx);
+}
+
+void itemLocalLocacao(ProcContext &ctx)
+{
+    const qint64 id = keyOf(ctx, "@idItemLocal");
+    requireKey(ctx, id, "estItemLocal", "idItemLocal", QStringLiteral("Item local não encontrado."));
+    const double valor = ctx.inFloat(QStringLiteral("vlLocacao"));
+    if (valor < 0)
+        ctx.fail(QStringLiteral("O valor de locação não pode ser negativo."));
+    ctx.exec(QStringLiteral("UPDATE estItemLocal SET vlLocacao = ? WHERE idItemLocal = ?"), {valor, id});
+    ok(ctx);
+}
+
+// Sale and rental value of an item everywhere: the catalog's sale price and every item local.
+void itemLocalValores(ProcContext &ctx)
+{
+    const qint64 id = keyOf(ctx, "@idItem");
+    requireKey(ctx, id, "estItem", "idItem", QStringLiteral("Item não encontrado."));
+    const double venda = ctx.inFloat(QStringLiteral("vlVenda")), locacao = ctx.inFloat(QStringLiteral("vlLocacao"));
+    if (venda < 0 || locacao < 0)
+        ctx.fail(QStringLiteral("Os valores não podem ser negativos."));
+    ctx.exec(QStringLiteral("UPDATE estItem SET vlVenda = ? WHERE idItem = ?"), {venda, id});
+    ctx.exec(QStringLiteral("UPDATE estItemLocal SET vlVenda = ?, vlLocacao = ? WHERE idItem = ?"), {venda, locacao, id});
+    ok(ctx);
+}
+
+// ---------- movements ----------
+
+void movimento(ProcContext &ctx, bool comValor)
+{
+    const qint64 idItemLocal = keyOf(ctx, "@idItemLocal"), idTipo = keyOf(ctx, "@idTipoMovimento");
+    QSqlQuery il = ctx.exec(QStringLiteral("SELECT I.flSemContagem FROM estItemLocal IL JOIN estItem I ON I.idItem = IL.idItem WHERE IL.idItemLocal = ?"),
+                            {idItemLocal});
+    if (!il.next())
+        ctx.fail(QStringLiteral("Item local do movimento não encontrado."));
+    const bool semContagem = il.value(0).toInt() != 0;
+    const QVariant entrada = ctx.scalar(QStringLiteral("SELECT flEntrada FROM estTipoMovimento WHERE idTipoMovimento = ?"), {idTipo});
+    if (entrada.isNull())
+        ctx.fail(QStringLiteral("Tipo de movimento não encontrado."));
+    const qint64 qt = ctx.inInt(QStringLiteral("qtMovimento"));
+    if (qt < 0)
+        ctx.fail(QStringLiteral("A quantidade do movimento não pode ser negativa; o tipo de movimento define se é entrada ou saída."));
+    const QVariant usuario = keyOf(ctx, "@idUsuario") > 0 ? QVariant(keyOf(ctx, "@idUsuario")) : QVariant();
+    if (!usuario.isNull())
+        requireKey(ctx, usuario.toLongLong(), "segUsuario", "idPessoa", QStringLiteral("Usuário do movimento não encontrado."));
+
+    // the stock of an item that is not counted never changes
+    const bool alteraEstoque = ctx.inInt(QStringLiteral("AlteraEstoqueLocal"), 0) != 0 && !semContagem;
+    const bool alteraValor = comValor && ctx.inInt(QStringLiteral("flAlteraValorItemLocal"), 0) != 0;
+
+    Row r;
+    r.set("dtMovimento", ctx.isNull(QStringLiteral("dtMovimento")) ? now() : ctx.in(QStringLiteral("dtMovimento")));
+    r.set("dsMovimento", textOrNull(ctx, "@dsMovimento"));
+    r.set("qtMovimento", qt);
+    r.set("vlMovimento", ctx.inFloat(QStringLiteral("vlMovimento")));
+    r.set("cdDocumento", textOrNull(ctx, "@cdDocumento"));
+    r.set("idItemLocal", idItemLocal);
+    r.set("idTipoMovimento", idTipo);
+    r.set("idUsuario", usuario);
+    for (const char *k : {"idLocalTransferencia", "idOS", "idMovimentoConfirma"}) {
+        const qint64 v = keyOf(ctx, QByteArray("@").append(k).constData());
+        r.set(k, v > 0 ? QVariant(v) : QVariant());
+    }
+    r.set("vlAlteracaoItemLocal", alteraValor && !ctx.isNull(QStringLiteral("vlAlteracaoItemLocal")) ? ctx.in(QStringLiteral("vlAlteracaoItemLocal")) : QVariant());
+    r.set("flAlterouEstoque", alteraEstoque ? 1 : 0);
+    const qint64 id = r.insert(ctx, "estMovimento");
+    if (alteraEstoque && qt != 0)
+        ctx.exec(QStringLiteral("UPDATE estItemLocal SET qtAtual = qtAtual + ? WHERE idItemLocal = ?"), {entrada.toInt() != 0 ? qt : -qt, idItemLocal});
+    ctx.setOut(QStringLiteral("idMovimento"), id);
+    ok(ctx);
+}
+
+void movimentoExclui(ProcContext &ctx)
+{
+    const qint64 id = keyOf(ctx, "@idMovimento");
+    QSqlQuery q = ctx.exec(QStringLiteral("SELECT M.idItemLocal, M.qtMovimento, M.flAlterouEstoque, T.flEntrada FROM estMovimento M "
+                                          "JOIN estTipoMovimento T ON T.idTipoMovimento = M.idTipoMovimento WHERE M.idMovimento = ?"),
+                           {id});
+    if (!q.next())
+        ctx.fail(QStringLiteral("Movimento não encontrado."));
+    const qint64 idItemLocal = q.value(0).toLongLong(), qt = q.value(1).toLongLong();
+    const bool alterou = q.value(2).toInt() != 0, entrada = q.value(3).toInt() != 0;
+    if (exists(ctx, QStringLiteral("SELECT 1 FROM estMovimento WHERE idMovimentoConfirma = ?"), {id}))
+        ctx.fail(QStringLiteral("Este movimento já foi confirmado por outro movimento e não pode ser excluído."));
+    if (exists(ctx, QStringLiteral("SELECT 1 FROM estArquivoMovimento WHERE idMovimento = ?"), {id}))
+        ctx.fail(QStringLiteral("Este movimento possui anexos. Exclua os anexos antes de excluir o movimento."));
+    ctx.exec(QStringLiteral("DELETE FROM estMovimento WHERE idMovimento = ?"), {id});
+    // undo only what the movement itself did to the stock
+    if (alterou && ctx.inInt(QStringLiteral("AlteraEstoqueLocal"), 0) != 0 && qt != 0)
+        ctx.exec(QStringLiteral("UPDATE estItemLocal SET qtAtual = qtAtual + ? WHERE idItemLocal = ?"), {entrada ? -qt : qt, idItemLocal});
+    ok(ctx);
+}
+
+// @Tipo 1 (entry) sets the local purchase price, 0 (exit) the local sale price.
+void itemLocalValor(ProcContext &ctx)
+{
+    const qint64 id = keyOf(ctx, "@idItemLocal");
+    requireKey(ctx, id, "estItemLocal", "idItemLocal", QStringLiteral("Item local não encontrado."));
+    const double valor = ctx.inFloat(QStringLiteral("valor"));
+    if (valor < 0)
+        ctx.fail(QStringLiteral("O valor do item local não pode ser negativo."));
+    const char *coluna = ctx.inInt(QStringLiteral("Tipo"), 0) == 1 ? "vlCompra" : "vlVenda";
+    ctx.exec(QStringLiteral("UPDATE estItemLocal SET %1 = ? WHERE idItemLocal = ?").arg(QLatin1String(coluna)), {valor, id});
+    ok(ctx);
+}
+
+void usuarioGrupoExclui(ProcContext &ctx)
+{
+    ctx.exec(QStringLiteral("DELETE FROM estUsuarioGrupo WHERE idUsuario = ? AND idGrupo = ?"), {keyOf(ctx, "@idUsuario"), keyOf(ctx, "@idGrupo")});
+    ctx.setOut(QStringLiteral("Retorno"), ctx.numRowsAffected() > 0 ? 1 : -1);
+}
+
+QList<ProcParamDef> itemParams(bool insert)
+{
+    return {insert ? out("@idItem") : in("@idItem", Int),
+            in("@nmItem", Text), in("@vlCompra", Float), in("@vlVenda", Float), in("@idUnidade", Int), in("@idGrupo", Int),
+            in("@IdTipoItem", Int), in("@idFabricante", Int), in("@flSemContagem", Int), in("@flItemDesativado", Int),
+            in("@vlRateio", Float), in("@flLocacao", Int), in("@flVenda", Int), in("@flContrato", Int), in("@flEmbalagem", Int),
+            in("@flCarne", Int), in("@flCartao", Int), in("@flParcelado", Int), in("@flPermiteCompraEntrada", Int), in("@flPedido", Int),
+            in("@flTombamento", Int), in("@cdTombamento", Text), in("@vlPercentualMarkup", Float), in("@vlPercentualImposto", Float),
+            retorno()};
+}
+
+QList<ProcParamDef> itemLocalParams(bool insert)
+{
+    return {insert ? out("@idItemLocal") : in("@idItemLocal", Int),
+            in("@cdBarras", Text), in("@qtAtual", Int), in("@qtIdeal", Int), in("@vlCompra", Float), in("@vlVenda", Float),
+            in("@qtSeguranca", Int), in("@idItem", Int), in("@idLocal", Int), in("@flDesativado", Int), in("@vlLocacao", Float),
+            retorno()};
+}
+
+QList<ProcParamDef> movimentoParams(bool comValor)
+{
+    QList<ProcParamDef> p{out("@idMovimento"), in("@dtMovimento", Date), in("@dsMovimento", Text), in("@qtMovimento", Int),
+                          in("@vlMovimento", Float), in("@cdDocumento", Text), in("@idItemLocal", Int), in("@idTipoMovimento", Int),
+                          in("@idUsuario", Int), in("@idLocalTransferencia", Int), in("@idOS", Int), in("@idMovimentoConfirma", Int),
+                          in("@AlteraEstoqueLocal", Int)};
+    if (comValor)
+        p << in("@flAlteraValorItemLocal", Int) << in("@vlAlteracaoItemLocal", Float);
+    p << retorno();
+    return p;
+}
+
+QList<ProcParamDef> pessoaJuridicaParams(bool insert)
+{
+    QList<ProcParamDef> p{insert ? out("@idPessoa") : in("@idPessoa", Int), in("@nmPessoa", Text), in("@flPessoaFisica", Int),
+                          in("@cdTelefones", Text), in("@dsEmail", Text), in("@nmRazaoSocial", Text), in("@cdCNPJ", Text)};
+    if (!insert)
+        p << in("@nmUsuarioConectado", Text);
+    p << in("@dsSenha", Text) << in("@dsEmailResponsavel", Text) << retorno();
+    return p;
+}
+
+QList<ProcParamDef> localParams(bool insert)
+{
+    return {insert ? out("@idLocal") : in("@idLocal", Int), in("@nmLocal", Text), in("@idFilial", Int), in("@idTipoLocal", Int),
+            in("@flTombamento", Int), in("@flDesativado", Int), in("@flRepasseFlores", Int), in("@flCentroDistribuicao", Int), retorno()};
+}
+
+QList<ProcParamDef> composicaoParams(bool insert)
+{
+    return {insert ? out("@idComposicaoItem") : in("@idComposicaoItem", Int), in("@idItemPai", Int), in("@idItem", Int),
+            in("@qtItem", Float), in("@idUnidade", Int), in("@vlCusto", Float), retorno()};
+}
+
+}
+
+void registerProcedures()
+{
+    Procedures::add({QStringLiteral("SPIestTipoItem2"), {out("@idTipoItem"), in("@nmTipoItem", Text), in("@flAtivo", Int), retorno()},
+                     [](ProcContext &c) { tipoItem(c, true); }});
+    Procedures::add({QStringLiteral("SPUestTipoItem2"), {in("@idTipoItem", Int), in("@nmTipoItem", Text), in("@flAtivo", Int), retorno()},
+                     [](ProcContext &c) { tipoItem(c, false); }});
+
+    Procedures::add({QStringLiteral("SPNItbgPessoaJuridica"), pessoaJuridicaParams(true), [](ProcContext &c) { pessoaJuridica(c, true); }});
+    Procedures::add({QStringLiteral("SPNUtbgPessoaJuridica"), pessoaJuridicaParams(false), [](ProcContext &c) { pessoaJuridica(c, false); }});
+    Procedures::add({QStringLiteral("SPNDtbgPessoaJuridica"), {in("@idPessoa", Int), retorno()}, pessoaJuridicaExclui});
+
+    const QString fabricante = QStringLiteral("fabricante"), fornecedor = QStringLiteral("fornecedor");
+    Procedures::add({QStringLiteral("SPIestFabricante"), {out("@idFabricante"), in("@idPessoaJuridica", Int), retorno()},
+                     [fabricante](ProcContext &c) { empresaVinculada(c, true, "estFabricante", "idFabricante", fabricante); }});
+    Procedures::add({QStringLiteral("SPUestFabricante"), {in("@idFabricante", Int), in("@idPessoaJuridica", Int), retorno()},
+                     [fabricante](ProcContext &c) { empresaVinculada(c, false, "estFabricante", "idFabricante", fabricante); }});
+    Procedures::add({QStringLiteral("SPIestFornecedor"), {out("@idFornecedor"), in("@idPessoaJuridica", Int), retorno()},
+                     [fornecedor](ProcContext &c) { empresaVinculada(c, true, "estFornecedor", "idFornecedor", fornecedor); }});
+    Procedures::add({QStringLiteral("SPUestFornecedor"), {in("@idFornecedor", Int), in("@idPessoaJuridica", Int), retorno()},
+                     [fornecedor](ProcContext &c) { empresaVinculada(c, false, "estFornecedor", "idFornecedor", fornecedor); }});
+
+    Procedures::add({QStringLiteral("SPIestItem"), itemParams(true), [](ProcContext &c) { item(c, true); }});
+    Procedures::add({QStringLiteral("SPUestItem"), itemParams(false), [](ProcContext &c) { item(c, false); }});
+    Procedures::add({QStringLiteral("SPDestItem"), {in("@idItem", Int), retorno()}, itemExclui});
+    Procedures::add({QStringLiteral("SPUestItem_Composicao"),
+                     {in("@idItem", Int), in("@vlPercentualMarkup", Float), in("@vlPercentualImposto", Float), retorno()}, itemComposicaoPercentuais});
+    Procedures::add({QStringLiteral("SPIestItemFornecedor"), {in("@idItem", Int), in("@idFornecedor", Int), in("@vlUltValor", Float), retorno()},
+                     itemFornecedor});
+    Procedures::add({QStringLiteral("SPIestComposicaoItem"), composicaoParams(true), [](ProcContext &c) { composicao(c, true); }});
+    Procedures::add({QStringLiteral("SPUestComposicaoItem"), composicaoParams(false), [](ProcContext &c) { composicao(c, false); }});
+
+    Procedures::add({QStringLiteral("SPIestLocal2"), localParams(true), [](ProcContext &c) { local(c, true); }});
+    Procedures::add({QStringLiteral("SPUestLocal2"), localParams(false), [](ProcContext &c) { local(c, false); }});
+    Procedures::add({QStringLiteral("SPDestCpdLocalFilial"), {in("@idLocal", Int), in("@idFilial", Int), retorno()}, cpdLocalFilialExclui});
+
+    Procedures::add({QStringLiteral("SPIestItemLocal2"), itemLocalParams(true), itemLocalInsere});
+    Procedures::add({QStringLiteral("SPUestItemLocal2"), itemLocalParams(false), itemLocalAltera});
+    Procedures::add({QStringLiteral("SPDestItemLocal"), {in("@idItemLocal", Int), retorno()}, itemLocalExclui});
+    Procedures::add({QStringLiteral("SPUestItemLocal_Status"), {in("@idItem", Int), in("@Status", Int), retorno()}, itemLocalStatus});
+    Procedures::add({QStringLiteral("SPUestItemLocal_vlLocacao"), {in("@idItemLocal", Int), in("@vlLocacao", Float), retorno()}, itemLocalLocacao});
+    Procedures::add({QStringLiteral("SPUestItemLocalValores2"), {in("@idItem", Int), in("@vlVenda", Float), in("@vlLocacao", Float), out("@Retorno")},
+                     itemLocalValores});
+    Procedures::add({QStringLiteral("SPUestItemLocalValor"), {in("@idItemLocal", Int), in("@valor", Float), in("@Tipo", Int), retorno()}, itemLocalValor});
+
+    Procedures::add({QStringLiteral("SPIestMovimento"), movimentoParams(false), [](ProcContext &c) { movimento(c, false); }});
+    Procedures::add({QStringLiteral("SPIestMovimento4"), movimentoParams(true), [](ProcContext &c) { movimento(c, true); }});
+    Procedures::add({QStringLiteral("SPDestMovimento"), {in("@idMovimento", Int), in("@AlteraEstoqueLocal", Int), retorno()}, movimentoExclui});
+
+    Procedures::add({QStringLiteral("SPDestUsuarioGrupo_Usuario_grupo"), {in("@idUsuario", Int), in("@idGrupo", Int), retorno()}, usuarioGrupoExclui});
+}
+
+}
