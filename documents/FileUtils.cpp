@@ -1,0 +1,172 @@
+#include "FileUtils.h"
+
+#include "Database.h"
+
+#include <QFileInfo>
+#include <QIODevice>
+#include <QUrl>
+
+namespace Arquivos {
+
+namespace {
+
+struct Troca {
+    const char16_t *de;
+    const char16_t *para;
+};
+
+// Applied in this order, each to every occurrence.
+const Troca kAcentos[] = {
+    {u"áàãâä", u"a"}, {u"ÁÀÃÂÄ", u"A"}, {u"éèê", u"e"}, {u"ÊÉÈ", u"E"}, {u"íì", u"i"},
+    {u"ÍÌ", u"I"},     {u"óòöõô", u"o"}, {u"ÓÒÖÕÔ", u"O"}, {u"úùüÚÙÜ", u"u"}, {u"ç", u"c"},
+    {u"Ç", u"C"},      {u"ñ", u"n"},     {u"Ñ", u"N"},     {u"ª", u"a"},    {u"º", u"o"},
+    {u"ï", u"i"},
+};
+
+// Every character here and the space become "_". Dot, hyphen, slashes, apostrophe and
+// underscore are not in the list.
+const char16_t kEspeciais[] = u"<>!@#$%¨&*()+={}[]?;:,|\"~^´`æÆø£Øƒªº¿®½¼ßµþýÝ ";
+
+} // namespace
+
+QString TrocaCaracterEspecial(const QString &texto, bool substituirEspeciais)
+{
+    QString s = texto;
+    for (const Troca &t : kAcentos) {
+        const QString para = QString::fromUtf16(t.para);
+        for (const char16_t *c = t.de; *c; ++c)
+            s.replace(QChar(*c), para);
+    }
+    if (substituirEspeciais) {
+        for (const char16_t *c = kEspeciais; *c; ++c)
+            s.replace(QChar(*c), QLatin1Char('_'));
+    }
+    return s;
+}
+
+QString LimparNomeArquivo(const QString &nome)
+{
+    return TrocaCaracterEspecial(nome, true);
+}
+
+QString CarimboAnexo(const QDateTime &momento)
+{
+    return momento.toString(QStringLiteral("yyMMddHHmmsszzz"));
+}
+
+QString CarimboAnexoServidor(TADOConnection *conexao)
+{
+    TQuery q(QStringLiteral("Select GetDate() Data"), conexao);
+    q.open();
+    return CarimboAnexo(q.field(QStringLiteral("Data")).asDateTime());
+}
+
+QString CarimboProtocolo(const QDateTime &momento)
+{
+    return momento.toString(QStringLiteral("yyMMddHHmmss"));
+}
+
+QString NomeArmazenado(const QString &carimbo, const QString &arquivoLocal)
+{
+    return carimbo + QLatin1Char('-') + LimparNomeArquivo(QFileInfo(arquivoLocal).fileName());
+}
+
+QString NomeSemCarimbo(const QString &nomeArmazenado)
+{
+    const int traco = nomeArmazenado.indexOf(QLatin1Char('-'));
+    if (traco <= 0)
+        return nomeArmazenado;
+    for (int i = 0; i < traco; ++i) {
+        if (!nomeArmazenado.at(i).isDigit())
+            return nomeArmazenado;
+    }
+    return nomeArmazenado.mid(traco + 1);
+}
+
+QString DetectarTipoDeArquivo_EmMemoria(const QByteArray &bytes)
+{
+    static const struct {
+        const char *assinatura;
+        const char *tipo;
+    } kAssinaturas[] = {
+        {"FF D8 FF", "JPG"},    {"89 50 4E 47 0D 0A 1A 0A", "PNG"}, {"42 4D", "BMP"},
+        {"47 49 46 38", "GIF"}, {"25 50 44 46", "PDF"},             {"50 4B 03 04", "ZIP"},
+        {"49 44 33", "MP3"},    {"4D 5A", "EXE"},                   {"1F 8B", "GZ"},
+    };
+    const QByteArray hex = bytes.left(16).toHex(' ').toUpper();
+    for (const auto &a : kAssinaturas) {
+        if (hex.startsWith(a.assinatura))
+            return QString::fromLatin1(a.tipo);
+    }
+    return QStringLiteral("Desconhecido");
+}
+
+QString DetectarTipoDeArquivo_EmMemoria(QIODevice *stream)
+{
+    if (!stream || !stream->isReadable())
+        return QStringLiteral("Desconhecido");
+    QByteArray inicio;
+    if (stream->isSequential()) {
+        // No way back to the start of a pipe or socket: look at what comes next without taking it.
+        inicio = stream->peek(16);
+    } else {
+        const qint64 posicao = stream->pos();
+        if (stream->seek(0))
+            inicio = stream->read(16);
+        stream->seek(posicao);
+    }
+    return DetectarTipoDeArquivo_EmMemoria(inicio);
+}
+
+QString ObterNomeArquivoDaUrl(const QString &url, bool decodificar)
+{
+    QString s = decodificar ? QUrl::fromPercentEncoding(url.toUtf8()) : url;
+    const int interrogacao = s.indexOf(QLatin1Char('?'));
+    if (interrogacao >= 0)
+        s.truncate(interrogacao);
+    const int barra = s.lastIndexOf(QLatin1Char('/'));
+    return barra >= 0 ? s.mid(barra + 1) : s;
+}
+
+qint64 TamanhoDoArquivo(const QString &nomeArquivo)
+{
+    if (nomeArquivo.isEmpty())
+        return -1;
+    const QFileInfo info(nomeArquivo);
+    if (!info.exists())
+        return -1;
+    return info.isDir() ? 0 : info.size();
+}
+
+QString FormatarTamanhoDeArquivo(qint64 tamanho, const QLocale &locale)
+{
+    constexpr qint64 KB = 1024, MB = KB * 1024, GB = MB * 1024;
+    double valor = double(tamanho);
+    QString unidade = QStringLiteral("bytes");
+    if (tamanho > GB) {
+        valor /= double(GB);
+        unidade = QStringLiteral("GB");
+    } else if (tamanho > MB) {
+        valor /= double(MB);
+        unidade = QStringLiteral("MB");
+    } else if (tamanho > KB) {
+        valor /= double(KB);
+        unidade = QStringLiteral("KB");
+    }
+    // "#.##": up to two decimals, no trailing zeros and no forced digit (0 shows nothing).
+    QString n = QString::number(valor, 'f', 2);
+    while (n.endsWith(QLatin1Char('0')) && n.contains(QLatin1Char('.')))
+        n.chop(1);
+    if (n.endsWith(QLatin1Char('.')))
+        n.chop(1);
+    if (n == QLatin1String("0") || n == QLatin1String("-0"))
+        n.clear();
+    else if (n.startsWith(QLatin1String("0.")))
+        n.remove(0, 1);
+    else if (n.startsWith(QLatin1String("-0.")))
+        n.remove(1, 1);
+    n.replace(QLatin1Char('.'), locale.decimalPoint());
+    return n + QLatin1Char(' ') + unidade;
+}
+
+} // namespace Arquivos
