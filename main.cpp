@@ -1,7 +1,12 @@
 #include "Application.h"
+#include "DownloadAtualizacao.h"
+#include "Login.h"
+#include "Principal.h"
 
 int main(int argc, char *argv[])
 {
     TApplication app(argc, argv);
+    TfrmPrincipal::RodaLogin = [](TfrmPrincipal &f) { return TfrmLogin::Executa(f); };
+    DownloadAtualizacao::instala();
     return app.run();
 }

@@ -12,6 +12,7 @@
 #include <QTranslator>
 #include <QWindow>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -26,9 +27,11 @@ void defaultTratador(const QString &mensagem)
 
 // Prints the time from start-up to the first exposed frame of the main window and ends the
 // program (start-up measurements).
+// Start-up probe (VARNELO_EXIT_AFTER_SHOW): "1" ends the program once the main window is on
+// screen; "first" ends it at once when the first window of all (the login window) is on screen.
 class ExitAfterShow : public QObject {
 public:
-    ExitAfterShow(const QElapsedTimer &t, QObject *parent) : QObject(parent), m_timer(t) {}
+    ExitAfterShow(const QElapsedTimer &t, QObject *parent, bool immediate = false) : QObject(parent), m_timer(t), m_immediate(immediate) {}
     bool eventFilter(QObject *obj, QEvent *e) override
     {
         if (e->type() == QEvent::Expose && !m_done) {
@@ -37,6 +40,8 @@ public:
                 m_done = true;
                 std::printf("VARNELO_SHOWN_MS=%lld\n", static_cast<long long>(m_timer.elapsed()));
                 std::fflush(stdout);
+                if (m_immediate)
+                    std::_Exit(0);   // a modal window may own the event loop: leave at once
                 QMetaObject::invokeMethod(qApp, [] { TApplication::terminate(); }, Qt::QueuedConnection);
             }
         }
@@ -45,6 +50,7 @@ public:
 
 private:
     QElapsedTimer m_timer;
+    bool m_immediate;
     bool m_done = false;
 };
 }
@@ -142,6 +148,9 @@ int TApplication::run()
     setApplicationTitle(QStringLiteral("Varnelo"));
     setApplicationName(QStringLiteral("Varnelo"));
     setApplicationVersion(QStringLiteral(VARNELO_VERSION));
+
+    if (qEnvironmentVariable("VARNELO_EXIT_AFTER_SHOW") == QLatin1String("first"))
+        installEventFilter(new ExitAfterShow(started, this, true));
 
     std::unique_ptr<TDM> dm;
     TfrmPrincipal *frm = nullptr;

@@ -1,4 +1,6 @@
 #include "Geral.h"
+#include "Permissoes.h"
+#include "Sessao.h"
 #include "Application.h"
 #include "DataModule.h"
 #include "Platform.h"
@@ -523,3 +525,16 @@ QStringList TGeral::RetornaValoresCheckList(const QListWidget *clb, int Indice)
     return {keys.join(QStringLiteral(", ")), texts.join(QStringLiteral(", ")),
             (n == 0 || n == clb->count()) ? QStringLiteral("1") : QStringLiteral("0"), quoted.join(QStringLiteral(", "))};
 }
+
+// ---------- login and permissions ----------
+
+bool TGeral::Fazer_Login(const QString &Login, const QString &Senha) { return Sessao::Fazer_Login(*this, Login, Senha); }
+
+bool TGeral::AlteraSenha(QString &SenhaRetorno) { return Sessao::AlteraSenha(*this, SenhaRetorno); }
+
+void TGeral::SelecionaOperacoes()
+{
+    ::Permissoes::SelecionaOperacoes(DM ? DM->ADOConnection1 : TADOConnection::defaultConnection(), idUsuario, Permissoes, Negacoes);
+}
+
+void TGeral::DesabilitaOperacoes(QWidget *Form) { ::Permissoes::DesabilitaOperacoes(Form, idUsuario, Permissoes, Negacoes); }

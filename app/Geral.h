@@ -87,6 +87,12 @@ public:
     // Hook called by the main window after every successful login.
     virtual void MetodosAposLogin() {}
 
+    // ---- login and permissions ----
+    bool Fazer_Login(const QString &Login, const QString &Senha);
+    bool AlteraSenha(QString &SenhaRetorno);
+    void SelecionaOperacoes();
+    void DesabilitaOperacoes(QWidget *Form);
+
     // ---- identity and version ----
     QString Sistema;
     QString nmSistema;

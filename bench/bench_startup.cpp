@@ -1,6 +1,6 @@
-// Start-up time: from starting the program to its main window's first exposed frame.
+// Start-up time: from starting the program to the first window on screen (the login window).
 // Runs the real executable (VARNELO_BUILD_DIR/varnelo, else ../varnelo beside this benchmark) with
-// VARNELO_EXIT_AFTER_SHOW=1 on a fresh data folder: the first run creates the demo catalogue
+// VARNELO_EXIT_AFTER_SHOW=first on a fresh data folder: the first run creates the demo catalogue
 // (cold), the next ones open it (warm). Prints the medians.
 #include <QCoreApplication>
 #include <QDir>
@@ -25,7 +25,7 @@ Run runOnce(const QString &exe, const QString &dataDir)
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("VARNELO_DATA_DIR"), dataDir);
-    env.insert(QStringLiteral("VARNELO_EXIT_AFTER_SHOW"), QStringLiteral("1"));
+    env.insert(QStringLiteral("VARNELO_EXIT_AFTER_SHOW"), QStringLiteral("first"));
     if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     p.setProcessEnvironment(env);

@@ -619,7 +619,7 @@ private slots:
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("VARNELO_DATA_DIR"), dir.path());
-        env.insert(QStringLiteral("VARNELO_EXIT_AFTER_SHOW"), QStringLiteral("1"));
+        env.insert(QStringLiteral("VARNELO_EXIT_AFTER_SHOW"), QStringLiteral("first"));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         p.setProcessEnvironment(env);
         p.start(exe, {QStringLiteral("Login=ana"), QStringLiteral("Filial=1")});

@@ -1,0 +1,91 @@
+#include "CadUnidade.h"
+#include "Geral.h"
+#include "Permissoes.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLineEdit>
+
+TfrmCadUnidade::TfrmCadUnidade(QWidget *owner) : TfrmCad_SP(owner)
+{
+    setWindowTitle(QStringLiteral("Cadastro de Unidades de Medida"));
+    Permissoes::setTag(this, CodigoJanela);
+    Permissoes::setTag(tbtInclui, CodigoJanela + 1);
+    Permissoes::setTag(tbtAltera, CodigoJanela + 2);
+    Permissoes::setTag(tbtExclui, CodigoJanela + 5);
+
+    cmbLocalizaPor->addItem(QStringLiteral("Nome"), QStringLiteral("nmUnidade"));
+    cmbLocalizaPor->addItem(QStringLiteral("Sigla"), QStringLiteral("sgUnidade"));
+
+    SPI.setProcedureName(QStringLiteral("SPIestUnidade"));
+    SPU.setProcedureName(QStringLiteral("SPUestUnidade"));
+    SPD.setProcedureName(QStringLiteral("SPDestUnidade"));
+
+    auto *f = new QFormLayout(tbsDados);
+    edtNome = new QLineEdit(tbsDados);
+    edtNome->setObjectName(QStringLiteral("edtNome"));
+    edtNome->setMaxLength(50);
+    edtSigla = new QLineEdit(tbsDados);
+    edtSigla->setObjectName(QStringLiteral("edtSigla"));
+    edtSigla->setMaxLength(10);
+    edtSigla->setMaximumWidth(120);
+    f->addRow(QStringLiteral("Nome"), edtNome);
+    f->addRow(QStringLiteral("Sigla"), edtSigla);
+}
+
+void TfrmCadUnidade::MontaQry(bool PreencherCampos)
+{
+    MontaQryPadrao(PreencherCampos, QStringLiteral("idUnidade, nmUnidade, sgUnidade"), Tabela(QStringLiteral("estUnidade")) + QStringLiteral(" (NoLock)"),
+                   QStringLiteral("idUnidade"), QStringLiteral("nmUnidade"));
+}
+
+void TfrmCadUnidade::SetVisible()
+{
+    AdicionaColuna(QStringLiteral("nmUnidade"), QStringLiteral("Nome"), 300, dbg, TSemFormato);
+    AdicionaColuna(QStringLiteral("sgUnidade"), QStringLiteral("Sigla"), 100, dbg, TSemFormato);
+}
+
+void TfrmCadUnidade::SetInsert()
+{
+    SPI.setParam(QStringLiteral("@nmUnidade"), edtNome->text().trimmed());
+    SPI.setParam(QStringLiteral("@sgUnidade"), edtSigla->text().trimmed());
+}
+
+void TfrmCadUnidade::SetUpdate()
+{
+    SPU.setParam(QStringLiteral("@idUnidade"), ChaveID);
+    SPU.setParam(QStringLiteral("@nmUnidade"), edtNome->text().trimmed());
+    SPU.setParam(QStringLiteral("@sgUnidade"), edtSigla->text().trimmed());
+}
+
+void TfrmCadUnidade::SetDelete() { SPD.setParam(QStringLiteral("@idUnidade"), ChaveID); }
+
+void TfrmCadUnidade::SetKey() { ChaveID = SPI.param(QStringLiteral("@idUnidade")).toInt(); }
+
+void TfrmCadUnidade::SetFields()
+{
+    if (QRY->isEmpty())
+        return;
+    ChaveID = int(QRY->field(QStringLiteral("idUnidade")).asInteger());
+    edtNome->setText(QRY->field(QStringLiteral("nmUnidade")).asString());
+    edtSigla->setText(QRY->field(QStringLiteral("sgUnidade")).asString());
+}
+
+void TfrmCadUnidade::Foco() { edtNome->setFocus(); }
+
+void TfrmCadUnidade::tbtGravaClick()
+{
+    if (Op() == TOperacao::i || Op() == TOperacao::u) {
+        if (edtNome->text().trimmed().isEmpty()) {
+            Geral().MSG_OK(QStringLiteral("Informe o nome da unidade de medida."), false);
+            edtNome->setFocus();
+            return;
+        }
+        if (edtSigla->text().trimmed().isEmpty()) {
+            Geral().MSG_OK(QStringLiteral("Informe a sigla da unidade de medida."), false);
+            edtSigla->setFocus();
+            return;
+        }
+    }
+    TfrmCad_SP::tbtGravaClick();
+}
