@@ -1,5 +1,6 @@
 #include "Application.h"
 #include "DownloadAtualizacao.h"
+#include "Janelas.h"
 #include "Login.h"
 #include "Principal.h"
 
@@ -8,5 +9,6 @@ int main(int argc, char *argv[])
     TApplication app(argc, argv);
     TfrmPrincipal::RodaLogin = [](TfrmPrincipal &f) { return TfrmLogin::Executa(f); };
     DownloadAtualizacao::instala();
+    Inventario::registraJanelas();
     return app.run();
 }

@@ -1,0 +1,6 @@
+#pragma once
+
+// Registers the stock windows with the main window's menu (see RegistroJanelas).
+namespace Inventario {
+void registraJanelas();
+}
