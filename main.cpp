@@ -1,6 +1,7 @@
 #include "Application.h"
 #include "DownloadAtualizacao.h"
 #include "Janelas.h"
+#include "ListagensBasicas.h"
 #include "Login.h"
 #include "Principal.h"
 
@@ -10,5 +11,6 @@ int main(int argc, char *argv[])
     TfrmPrincipal::RodaLogin = [](TfrmPrincipal &f) { return TfrmLogin::Executa(f); };
     DownloadAtualizacao::instala();
     Inventario::registraJanelas();
+    ListagensBasicas::registra();
     return app.run();
 }

@@ -45,6 +45,21 @@ TDM::TDM(QObject *parent)
 {
     if (!DM)
         DM = this;
+    qryUnidades.setSql(QStringLiteral("select idUnidade, nmUnidade, sgUnidade from estUnidade (NoLock) order by nmUnidade"));
+    qryFabricantes.setSql(QStringLiteral(
+        "select P.idPessoa, P.nmPessoa, P.cdTelefones, PJ.cdCNPJ from estFabricante F (NoLock) "
+        "inner join tbgPessoaJuridica PJ (NoLock) on PJ.idPessoa = F.idPessoaJuridica "
+        "inner join tbgPessoa P (NoLock) on P.idPessoa = PJ.idPessoa order by P.nmPessoa"));
+    qryFornecedores.setSql(QStringLiteral(
+        "select P.idPessoa, P.nmPessoa, P.cdTelefones, PJ.cdCNPJ from estFornecedor F (NoLock) "
+        "inner join tbgPessoaJuridica PJ (NoLock) on PJ.idPessoa = F.idPessoaJuridica "
+        "inner join tbgPessoa P (NoLock) on P.idPessoa = PJ.idPessoa order by P.nmPessoa"));
+    qryGruposDeItens.setSql(QStringLiteral("select idGrupo, nmGrupo, cdGrupo from estGrupo (NoLock) order by nmGrupo"));
+    // :somenteAtivos is 1 when the user asks for the active types only
+    qryTiposDeMovimento.setSql(QStringLiteral(
+        "select idTipoMovimento, nmMovimento, case when flEntrada = 1 then 'Entrada' else 'Saída' end as Entrada, "
+        "case when flDesativado = 1 then 'NÃO' else 'SIM' end as Ativo from estTipoMovimento (NoLock) "
+        "where (:somenteAtivos = 0 or flDesativado = 0) order by nmMovimento"));
     // the designed connection opens with the module
     AbreConexaoPadrao();
 }
