@@ -1,5 +1,6 @@
 #include "Geral.h"
 #include "Permissoes.h"
+#include "Validacao.h"
 #include "Sessao.h"
 #include "Application.h"
 #include "DataModule.h"
@@ -538,3 +539,20 @@ void TGeral::SelecionaOperacoes()
 }
 
 void TGeral::DesabilitaOperacoes(QWidget *Form) { ::Permissoes::DesabilitaOperacoes(Form, idUsuario, Permissoes, Negacoes); }
+
+// ---------- validation and grid columns ----------
+
+bool TGeral::ValidaData(const QString &Data, bool DataObrigatoria) { return ::ValidaData(Data, DataObrigatoria); }
+bool TGeral::ValidaHora(const QString &Hora, bool HoraObrigatoria) { return ::ValidaHora(Hora, HoraObrigatoria); }
+bool TGeral::ValidaCPF(const QString &cpf) { return ::ValidaCPF(cpf); }
+bool TGeral::ValidaCNPJ(const QString &cnpj) { return ::ValidaCNPJ(cnpj); }
+
+void TGeral::AdicionaColuna(const QString &Campo, const QString &Titulo, int Tamanho, TDBGrid *Grid, TFormatoColunaDbGrid Formato)
+{
+    ::AdicionaColuna(Campo, Titulo, Tamanho, Grid, Formato);
+}
+
+void TGeral::AdicionaColuna(const QString &Campo, const QString &Titulo, int Tamanho, TDBGrid *Grid, int TipoFormato)
+{
+    ::AdicionaColuna(Campo, Titulo, Tamanho, Grid, TipoFormato);
+}

@@ -1,6 +1,7 @@
 #pragma once
 #include "Carregando.h"
 #include "Database.h"
+#include "DbGrid.h"
 #include "Dialogs.h"
 #include "FormSimples.h"
 #include "Settings.h"
@@ -210,6 +211,14 @@ public:
     // invalid when the text is none of these.
     static QDateTime LeDataHoraLocal(const QString &texto);
     static QString TrocaCaracterEspecial(const QString &Texto, bool SubstituirCaracteresEspeciais);
+
+    // ---- validation and grid columns (see Validacao.h, DbGrid.h) ----
+    static bool ValidaData(const QString &Data, bool DataObrigatoria);
+    static bool ValidaHora(const QString &Hora, bool HoraObrigatoria);
+    static bool ValidaCPF(const QString &cpf);
+    static bool ValidaCNPJ(const QString &cnpj);
+    static void AdicionaColuna(const QString &Campo, const QString &Titulo, int Tamanho, TDBGrid *Grid, TFormatoColunaDbGrid Formato);
+    static void AdicionaColuna(const QString &Campo, const QString &Titulo, int Tamanho, TDBGrid *Grid, int TipoFormato);
 
     // ---- pick lists (key of each entry in Qt::UserRole) ----
     static void MontaCbb(const QString &TextoPadrao, const QString &CampoChave, const QString &CampoTexto, QComboBox *CBB,
