@@ -3,11 +3,16 @@
 set -euo pipefail
 PKGS="cmake make g++ pkg-config ccache qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-odbc
       libgl-dev libsqlite3-dev libxlsxwriter-dev libzint-dev libcurl4-openssl-dev tdsodbc unixodbc-dev
-      poppler-utils python3 python3-openpyxl nodejs npm xauth xvfb"
+      poppler-utils python3 python3-openpyxl xauth xvfb"
 missing=""
 for p in $PKGS; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing="$missing $p"
 done
+# Node.js may come from elsewhere than Debian (its npm then conflicts with Debian's): only the
+# commands matter.
+if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
+  missing="$missing nodejs npm"
+fi
 if [ -n "$missing" ]; then
   echo "Installing:$missing"
   SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
