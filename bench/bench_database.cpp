@@ -2,8 +2,9 @@
 // demo catalogue, and 10,000 generated inserts (one transaction, and one transaction each).
 #include "Database.h"
 #include "EmbeddedCatalog.h"
+#include "Geral.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -31,7 +32,7 @@ ConnectionParams params(const QString &folder, bool demo)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
 
     QList<double> create;
     for (int i = 0; i < 5; ++i) {
@@ -49,18 +50,20 @@ int main(int argc, char **argv)
     c.open(params(dir.path(), true));
     EmbeddedCatalog::execScript(c.database(), QStringLiteral("CREATE TABLE tbgBench (idBench INTEGER PRIMARY KEY, nmBench VARCHAR(60), vlBench REAL, dtBench DATETIME);"));
 
+    QTemporaryDir dataDir;
+    qputenv("VARNELO_DATA_DIR", dataDir.path().toUtf8());
+    TADOConnection::setDefaultConnection(&c);
+    TLocal local;
     QList<double> lookups;
     for (int i = 0; i < 2000; ++i) {
         QElapsedTimer t;
         t.start();
-        TQuery q(QStringLiteral("Select vlInteger from cntParametro (NoLock) where idParametro = :id"), &c);
-        q.bind(QStringLiteral("id"), 8915);
-        q.open();
-        const QVariant v = q.eof() ? QVariant() : q.field(0).value();
+        const QVariant v = local.Volte(QStringLiteral("Select vlBoolean from cntParametro (NoLock) where idParametro = :id"), QStringLiteral("vlBoolean"),
+                                       SqlParams{{QStringLiteral(":id"), 8915}}, 0);
         Q_UNUSED(v);
         lookups << t.nsecsElapsed() / 1e3;
     }
-    printf("one-value lookup round trip: median %.1f us (2000 runs)\n", median(lookups));
+    printf("Volte round trip: median %.1f us (2000 runs)\n", median(lookups));
 
     auto insertAll = [&](bool oneTransaction) {
         QElapsedTimer t;
