@@ -1,6 +1,7 @@
 #include "FileUtils.h"
 
 #include "Database.h"
+#include "Geral.h"
 
 #include <QFileInfo>
 #include <QIODevice>
@@ -8,40 +9,10 @@
 
 namespace Arquivos {
 
-namespace {
-
-struct Troca {
-    const char16_t *de;
-    const char16_t *para;
-};
-
-// Applied in this order, each to every occurrence.
-const Troca kAcentos[] = {
-    {u"áàãâä", u"a"}, {u"ÁÀÃÂÄ", u"A"}, {u"éèê", u"e"}, {u"ÊÉÈ", u"E"}, {u"íì", u"i"},
-    {u"ÍÌ", u"I"},     {u"óòöõô", u"o"}, {u"ÓÒÖÕÔ", u"O"}, {u"úùüÚÙÜ", u"u"}, {u"ç", u"c"},
-    {u"Ç", u"C"},      {u"ñ", u"n"},     {u"Ñ", u"N"},     {u"ª", u"a"},    {u"º", u"o"},
-    {u"ï", u"i"},
-};
-
-// Every character here and the space become "_". Dot, hyphen, slashes, apostrophe and
-// underscore are not in the list.
-const char16_t kEspeciais[] = u"<>!@#$%¨&*()+={}[]?;:,|\"~^´`æÆø£Øƒªº¿®½¼ßµþýÝ ";
-
-} // namespace
 
 QString TrocaCaracterEspecial(const QString &texto, bool substituirEspeciais)
 {
-    QString s = texto;
-    for (const Troca &t : kAcentos) {
-        const QString para = QString::fromUtf16(t.para);
-        for (const char16_t *c = t.de; *c; ++c)
-            s.replace(QChar(*c), para);
-    }
-    if (substituirEspeciais) {
-        for (const char16_t *c = kEspeciais; *c; ++c)
-            s.replace(QChar(*c), QLatin1Char('_'));
-    }
-    return s;
+    return TGeral::TrocaCaracterEspecial(texto, substituirEspeciais);
 }
 
 QString LimparNomeArquivo(const QString &nome)
