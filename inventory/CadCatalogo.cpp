@@ -1,0 +1,858 @@
+#include "CadCatalogo.h"
+#include "CadRegistros.h"
+#include "CadUnidade.h"
+#include "Geral.h"
+#include "NumericEdits.h"
+#include "Permissoes.h"
+#include "Visibilidade.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Inventario;
+
+namespace {
+
+QString decimal(double v) { return QString::number(v, 'f', 2).replace(u'.', u','); }
+
+TDBGrid *novaGrade(QWidget *pai, const char *nome, TQueryModel *model)
+{
+    auto *g = new TDBGrid(pai);
+    g->setObjectName(QString::fromLatin1(nome));
+    g->setDataSet(model);
+    return g;
+}
+
+QPushButton *novoBotao(QWidget *pai, const char *nome, const QString &texto)
+{
+    auto *b = new QPushButton(texto, pai);
+    b->setObjectName(QString::fromLatin1(nome));
+    return b;
+}
+
+}
+
+// ====================================================================== item local editor
+
+TfrmEditaItemLocal::TfrmEditaItemLocal(QWidget *owner) : TfrmSimples(owner)
+{
+    setWindowTitle(QStringLiteral("Editar Item Local"));
+    setWindowFlags(windowFlags() | Qt::Window | Qt::Dialog);
+    auto *v = new QVBoxLayout(this);
+    lblItem = new QLabel(this);
+    lblItem->setObjectName(QStringLiteral("lblItem"));
+    v->addWidget(lblItem);
+    auto *f = new QFormLayout;
+    edtValor = new TFloatEdt(this);
+    edtValor->setObjectName(QStringLiteral("edtValor"));
+    f->addRow(QStringLiteral("Valor de Locação"), edtValor);
+    v->addLayout(f);
+    auto *h = new QHBoxLayout;
+    h->addStretch();
+    btnOK = novoBotao(this, "btnOK", QStringLiteral("OK"));
+    btnCancelar = novoBotao(this, "btnCancelar", QStringLiteral("Cancelar"));
+    h->addWidget(btnOK);
+    h->addWidget(btnCancelar);
+    v->addLayout(h);
+    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
+    connect(btnCancelar, &QPushButton::clicked, this, [this] { done(ModalResult::Cancel); });
+}
+
+void TfrmEditaItemLocal::btnOKClick()
+{
+    if (edtValor->Valor() <= 0) {
+        Geral().MSG_OK(QStringLiteral("O valor deve ser maior que zero."), false);
+        edtValor->setFocus();
+        return;
+    }
+    done(ModalResult::OK);
+}
+
+// ====================================================================== component editor
+
+TfrmEditaComposicaoItem::TfrmEditaComposicaoItem(QWidget *owner) : TfrmSimples(owner)
+{
+    setWindowTitle(QStringLiteral("Composição do item"));
+    setWindowFlags(windowFlags() | Qt::Window | Qt::Dialog);
+    resize(520, 220);
+    auto *v = new QVBoxLayout(this);
+    auto *f = new QFormLayout;
+    cbbItem = new QComboBox(this);
+    cbbItem->setObjectName(QStringLiteral("cbbItem"));
+    cbbUnidade = new QComboBox(this);
+    cbbUnidade->setObjectName(QStringLiteral("cbbUnidade"));
+    edtQuantidade = new TFloatEdt(this);
+    edtQuantidade->setObjectName(QStringLiteral("edtQuantidade"));
+    edtVlUnitario = new QLineEdit(this);
+    edtVlUnitario->setObjectName(QStringLiteral("edtVlUnitario"));
+    edtVlUnitario->setAlignment(Qt::AlignRight);
+    edtVlTotal = new QLineEdit(this);
+    edtVlTotal->setObjectName(QStringLiteral("edtVlTotal"));
+    edtVlTotal->setReadOnly(true);
+    edtVlTotal->setAlignment(Qt::AlignRight);
+    f->addRow(QStringLiteral("Item"), cbbItem);
+    f->addRow(QStringLiteral("Un. de Medida"), cbbUnidade);
+    f->addRow(QStringLiteral("Quantidade"), edtQuantidade);
+    f->addRow(QStringLiteral("Vl. Unitário"), edtVlUnitario);
+    f->addRow(QStringLiteral("Vl. Total"), edtVlTotal);
+    v->addLayout(f);
+    auto *h = new QHBoxLayout;
+    h->addStretch();
+    btnOK = novoBotao(this, "btnOK", QStringLiteral("OK"));
+    btnCancelar = novoBotao(this, "btnCancelar", QStringLiteral("Cancelar"));
+    h->addWidget(btnOK);
+    h->addWidget(btnCancelar);
+    v->addLayout(h);
+    edtQuantidade->installEventFilter(this);
+    edtVlUnitario->installEventFilter(this);
+    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
+    connect(btnCancelar, &QPushButton::clicked, this, [this] { done(ModalResult::Cancel); });
+}
+
+QString TfrmEditaComposicaoItem::Formata4(double v) { return QString::number(v, 'f', 4).replace(u'.', u','); }
+
+double TfrmEditaComposicaoItem::Le4(const QString &texto)
+{
+    QString t = texto.trimmed();
+    t.remove(u'.');
+    t.replace(u',', u'.');
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    return ok ? v : 0;
+}
+
+void TfrmEditaComposicaoItem::Prepara(int item, int unidade, double quantidade, double valorUnitario, bool alterando)
+{
+    TQuery q;
+    q.setSql(SqlItensVisiveis(alterando));
+    BindVisibilidade(q);
+    if (alterando)
+        q.bind(QStringLiteral(":idItemAtual"), item);
+    PreencheCbb(cbbItem, q, QStringLiteral("idItem"), QStringLiteral("nmItem"), item, QStringLiteral("Selecione o item"));
+    TQuery u(QStringLiteral("Select idUnidade, CONCAT(nmUnidade, ' / ', sgUnidade) As nmUnidade From estUnidade (NoLock) Order By nmUnidade"));
+    PreencheCbb(cbbUnidade, u, QStringLiteral("idUnidade"), QStringLiteral("nmUnidade"), unidade, QStringLiteral("-- Selecione a unidade --"));
+    edtQuantidade->SetValor(quantidade);
+    edtVlUnitario->setText(Formata4(valorUnitario));
+    CalculaTotal();
+    cbbItem->setEnabled(!alterando);
+    if (alterando)
+        edtQuantidade->setFocus();
+}
+
+int TfrmEditaComposicaoItem::idItem() const { return TGeral::CbbChave(cbbItem); }
+int TfrmEditaComposicaoItem::idUnidade() const { return TGeral::CbbChave(cbbUnidade); }
+double TfrmEditaComposicaoItem::Quantidade() const { return edtQuantidade->Valor(); }
+double TfrmEditaComposicaoItem::ValorUnitario() const { return Le4(edtVlUnitario->text()); }
+
+void TfrmEditaComposicaoItem::CalculaTotal()
+{
+    edtVlUnitario->setText(Formata4(ValorUnitario()));
+    edtVlTotal->setText(decimal(Quantidade() * ValorUnitario()));
+}
+
+bool TfrmEditaComposicaoItem::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut && (watched == edtQuantidade || watched == edtVlUnitario))
+        CalculaTotal();
+    return TfrmSimples::eventFilter(watched, event);
+}
+
+void TfrmEditaComposicaoItem::btnOKClick()
+{
+    CalculaTotal();
+    if (idItem() <= 0) {
+        Geral().MSG_OK(QStringLiteral("Selecione o item."), false);
+        cbbItem->setFocus();
+        return;
+    }
+    if (idUnidade() <= 0) {
+        Geral().MSG_OK(QStringLiteral("Selecione a unidade de medida."), false);
+        cbbUnidade->setFocus();
+        return;
+    }
+    done(ModalResult::OK);
+}
+
+// ====================================================================== catalog
+
+TfrmCadCatalogo::TfrmCadCatalogo(QWidget *owner) : TfrmCAD_SPMestreDetalhe2(owner)
+{
+    setWindowTitle(QStringLiteral("Catalogo de Itens"));
+    resize(900, 640);
+    Permissoes::setTag(this, CodigoJanela);
+    Permissoes::setTag(tbtInclui, CodigoJanela + 1);
+    Permissoes::setTag(tbtAltera, CodigoJanela + 2);
+    Permissoes::setTag(tbtExclui, CodigoJanela + 5);
+
+    cmbLocalizaPor->addItem(QStringLiteral("Nome do Item"), QStringLiteral("I.nmItem"));
+    cmbLocalizaPor->addItem(QStringLiteral("Grupo"), QStringLiteral("G.nmGrupo"));
+    cmbLocalizaPor->addItem(QStringLiteral("Cód. Tombamento"), QStringLiteral("I.cdTombamento"));
+    chkSomenteAtivos = ChkLista(this, QStringLiteral("Somente Ativos"), true);
+    chkSomenteAtivos->setObjectName(QStringLiteral("chkSomenteAtivos"));
+
+    SPI.setProcedureName(QStringLiteral("SPIestItem"));
+    SPU.setProcedureName(QStringLiteral("SPUestItem"));
+    SPD.setProcedureName(QStringLiteral("SPDestItem"));
+
+    // ---- "Cadastro"
+    pgcDados->setTabText(0, QStringLiteral("Cadastro"));
+    auto *g = new QGridLayout(tbsPrincipal);
+    auto rotulo = [this](const QString &t) { return new QLabel(t, tbsPrincipal); };
+    edtNome = new QLineEdit(tbsPrincipal);
+    edtNome->setObjectName(QStringLiteral("edtNome"));
+    edtNome->setMaxLength(60);
+    auto valor = [this](const char *nome) {
+        auto *e = new TFloatEdt(tbsPrincipal);
+        e->setObjectName(QString::fromLatin1(nome));
+        return e;
+    };
+    edtVlCompra = valor("edtVlCompra");
+    edtVlVenda = valor("edtVlVenda");
+    edtVlRateio = valor("edtVlRateio");
+    edtQtdGeral = new QLineEdit(tbsPrincipal);
+    edtQtdGeral->setObjectName(QStringLiteral("edtQtdGeral"));
+    edtQtdGeral->setReadOnly(true);
+    edtQtdGeral->setAlignment(Qt::AlignRight);
+    auto picker = [this](const char *nome, const char *botao, QToolButton *&btn) {
+        auto *c = new QComboBox(tbsPrincipal);
+        c->setObjectName(QString::fromLatin1(nome));
+        btn = new QToolButton(tbsPrincipal);
+        btn->setObjectName(QString::fromLatin1(botao));
+        btn->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+        btn->setToolTip(QStringLiteral("Pesquisar..."));
+        connect(btn, &QToolButton::clicked, this, [this, b = btn] { Protegido([this, b] { Registro(b); }); });
+        return c;
+    };
+    cbbUnidade = picker("cbbUnidade", "btnUnidade", btnUnidade);
+    cbbGrupo = picker("cbbGrupo", "btnGrupo", btnGrupo);
+    cbbTipo = picker("cbbTipo", "btnTipo", btnTipo);
+    cbbFabricante = picker("cbbFabricante", "btnFabricante", btnFabricante);
+
+    int r = 0;
+    g->addWidget(rotulo(QStringLiteral("Nome do Item")), r, 0);
+    g->addWidget(edtNome, r++, 1, 1, 4);
+    g->addWidget(rotulo(QStringLiteral("Valor de Compra")), r, 0);
+    g->addWidget(edtVlCompra, r, 1);
+    g->addWidget(rotulo(QStringLiteral("Valor de Venda")), r, 2);
+    g->addWidget(edtVlVenda, r++, 3);
+    const std::pair<const char *, std::pair<QComboBox *, QToolButton *>> pickers[] = {
+        {"Unidade de Medida", {cbbUnidade, btnUnidade}}, {"Grupo do Item", {cbbGrupo, btnGrupo}},
+        {"Tipo de Item", {cbbTipo, btnTipo}}, {"Nome do Fabricante", {cbbFabricante, btnFabricante}}};
+    for (const auto &[texto, par] : pickers) {
+        g->addWidget(rotulo(QString::fromUtf8(texto)), r, 0);
+        g->addWidget(par.first, r, 1, 1, 3);
+        g->addWidget(par.second, r++, 4);
+    }
+    g->addWidget(rotulo(QStringLiteral("Valor do Rateio")), r, 0);
+    g->addWidget(edtVlRateio, r, 1);
+    g->addWidget(rotulo(QStringLiteral("Quantidade Geral")), r, 2);
+    g->addWidget(edtQtdGeral, r++, 3);
+
+    auto *flags = new QGridLayout;
+    auto chk = [this](const char *nome, const QString &texto) {
+        auto *c = new QCheckBox(texto, tbsPrincipal);
+        c->setObjectName(QString::fromLatin1(nome));
+        return c;
+    };
+    chkSemContagem = chk("chkSemContagem", QStringLiteral("Item Sem Contagem"));
+    chkDesativado = chk("chkDesativado", QStringLiteral("Item Desativado"));
+    chkLocacao = chk("chkLocacao", QStringLiteral("Item Para Locação"));
+    chkVenda = chk("chkVenda", QStringLiteral("Item Para Venda"));
+    chkContrato = chk("chkContrato", QStringLiteral("Contrato"));
+    chkEmbalagem = chk("chkEmbalagem", QStringLiteral("Embalagem"));
+    chkCarne = chk("chkCarne", QStringLiteral("Carnê"));
+    chkCartao = chk("chkCartao", QStringLiteral("Cartão"));
+    chkParcelado = chk("chkParcelado", QStringLiteral("Item Permite Parcelamento (Venda Convalescente)"));
+    chkPermiteCompraEntrada = chk("chkPermiteCompraEntrada", QStringLiteral("Item Permite COMPRA - ENTRADA em um ESTOQUE"));
+    chkPedido = chk("chkPedido", QStringLiteral("Gera Ordem de Produção - Floricultura"));
+    const QList<QCheckBox *> todas{chkSemContagem, chkDesativado, chkLocacao, chkVenda, chkContrato, chkEmbalagem,
+                                   chkCarne, chkCartao, chkParcelado, chkPermiteCompraEntrada, chkPedido};
+    for (int k = 0; k < todas.size(); ++k)
+        flags->addWidget(todas[k], k / 2, k % 2);
+    g->addLayout(flags, r++, 0, 1, 5);
+
+    grbTombamento = new QGroupBox(QStringLiteral("Tombamento"), tbsPrincipal);
+    auto *gt = new QGridLayout(grbTombamento);
+    chkTombamento = new QCheckBox(QStringLiteral("Item de Tombamento"), grbTombamento);
+    chkTombamento->setObjectName(QStringLiteral("chkTombamento"));
+    lblCdTombamento = new QLabel(QStringLiteral("Código de Tombamento"), grbTombamento);
+    edtCdTombamento = new QLineEdit(grbTombamento);
+    edtCdTombamento->setObjectName(QStringLiteral("edtCdTombamento"));
+    edtCdTombamento->setMaxLength(20);
+    auto *obs = new QLabel(QStringLiteral("OBS: Itens de tombamento são únicos, podem ser cadastrados em mais de um Estoque Local, mas apenas um deles "
+                                          "vai ter quantidade 1, enquanto os outros locais serão 0."),
+                           grbTombamento);
+    obs->setWordWrap(true);
+    gt->addWidget(chkTombamento, 0, 0);
+    gt->addWidget(lblCdTombamento, 0, 1);
+    gt->addWidget(edtCdTombamento, 0, 2);
+    gt->addWidget(obs, 1, 0, 1, 3);
+    g->addWidget(grbTombamento, r++, 0, 1, 5);
+    g->setRowStretch(r, 1);
+    connect(chkTombamento, &QCheckBox::toggled, this, [this] { chkTombamentoClick(); });
+    chkTombamentoClick();
+
+    // ---- "Fornecedores"
+    tbsFornecedores = new QWidget;
+    tbsFornecedores->setObjectName(QStringLiteral("tbsFornecedores"));
+    pgcDados->addTab(tbsFornecedores, QStringLiteral("Fornecedores"));
+    auto *vf = new QVBoxLayout(tbsFornecedores);
+    qryFornecedores = new TQueryModel(this);
+    dbgFornecedores = novaGrade(tbsFornecedores, "dbgFornecedores", qryFornecedores);
+    vf->addWidget(dbgFornecedores, 1);
+    auto *hf = new QHBoxLayout;
+    btnIncluirFornecedor = novoBotao(tbsFornecedores, "btnIncluirFornecedor", QStringLiteral("Incluir Fornecedor"));
+    btnRemoverFornecedor = novoBotao(tbsFornecedores, "btnRemoverFornecedor", QStringLiteral("Remover Fornecedor"));
+    hf->addWidget(btnIncluirFornecedor);
+    hf->addWidget(btnRemoverFornecedor);
+    hf->addStretch();
+    vf->addLayout(hf);
+    connect(btnIncluirFornecedor, &QPushButton::clicked, this, [this] { Protegido([this] { btnIncluirFornecedorClick(); }); });
+    connect(btnRemoverFornecedor, &QPushButton::clicked, this, [this] { Protegido([this] { btnRemoverFornecedorClick(); }); });
+
+    // ---- "Estoque Local"
+    tbsEstoqueLocal = new QWidget;
+    tbsEstoqueLocal->setObjectName(QStringLiteral("tbsEstoqueLocal"));
+    pgcDados->addTab(tbsEstoqueLocal, QStringLiteral("Estoque Local"));
+    auto *vl = new QVBoxLayout(tbsEstoqueLocal);
+    qryItemLocal = new TQueryModel(this);
+    dbgItemLocal = novaGrade(tbsEstoqueLocal, "dbgItemLocal", qryItemLocal);
+    dbgItemLocal->setToolTip(QStringLiteral("Clique duplo para alterar o valor"));
+    vl->addWidget(dbgItemLocal, 1);
+    vl->addWidget(new QLabel(QStringLiteral("Clique duplo para alterar o valor"), tbsEstoqueLocal));
+    connect(dbgItemLocal, &TDBGrid::DblClick, this, [this] { Protegido([this] { dbgItemLocalDblClick(); }); });
+
+    // ---- "Composição"
+    tbsComposicao = new QWidget;
+    tbsComposicao->setObjectName(QStringLiteral("tbsComposicao"));
+    pgcDados->addTab(tbsComposicao, QStringLiteral("Composição"));
+    auto *vc = new QVBoxLayout(tbsComposicao);
+    auto *hp = new QHBoxLayout;
+    edtMarkup = new TFloatEdt(tbsComposicao);
+    edtMarkup->setObjectName(QStringLiteral("edtMarkup"));
+    edtImposto = new TFloatEdt(tbsComposicao);
+    edtImposto->setObjectName(QStringLiteral("edtImposto"));
+    btnAplicar = novoBotao(tbsComposicao, "btnAplicar", QStringLiteral("Aplicar"));
+    hp->addWidget(new QLabel(QStringLiteral("Percent. Markup"), tbsComposicao));
+    hp->addWidget(edtMarkup);
+    hp->addWidget(new QLabel(QStringLiteral("Percent. Impostos"), tbsComposicao));
+    hp->addWidget(edtImposto);
+    hp->addWidget(btnAplicar);
+    hp->addStretch();
+    vc->addLayout(hp);
+    auto *gv = new QGridLayout;
+    auto valorLbl = [this](const char *nome) {
+        auto *l = new QLabel(tbsComposicao);
+        l->setObjectName(QString::fromLatin1(nome));
+        return l;
+    };
+    lblCusto = valorLbl("lblCusto");
+    lblPrecoSugerido = valorLbl("lblPrecoSugerido");
+    lblMargem = valorLbl("lblMargem");
+    lblPercMargem = valorLbl("lblPercMargem");
+    lblImposto = valorLbl("lblImposto");
+    lblPercImposto = valorLbl("lblPercImposto");
+    const std::pair<const char *, QLabel *> totais[] = {{"Custo do produto:", lblCusto}, {"Preço de venda sugerido:", lblPrecoSugerido},
+                                                        {"Margem", lblMargem},           {"Margem %", lblPercMargem},
+                                                        {"Imposto a pagar", lblImposto}, {"Imposto %", lblPercImposto}};
+    for (int k = 0; k < 6; ++k) {
+        gv->addWidget(new QLabel(QString::fromUtf8(totais[k].first), tbsComposicao), k / 2, (k % 2) * 2);
+        gv->addWidget(totais[k].second, k / 2, (k % 2) * 2 + 1);
+    }
+    vc->addLayout(gv);
+    qryComposicao = new TQueryModel(this);
+    dbgComposicao = novaGrade(tbsComposicao, "dbgComposicao", qryComposicao);
+    vc->addWidget(dbgComposicao, 1);
+    auto *hc = new QHBoxLayout;
+    btnAdicionarItem = novoBotao(tbsComposicao, "btnAdicionarItem", QStringLiteral("Adicionar Item"));
+    btnAlterarItem = novoBotao(tbsComposicao, "btnAlterarItem", QStringLiteral("Alterar Item"));
+    btnRemoverItem = novoBotao(tbsComposicao, "btnRemoverItem", QStringLiteral("Remover Item"));
+    hc->addWidget(btnAdicionarItem);
+    hc->addWidget(btnAlterarItem);
+    hc->addWidget(btnRemoverItem);
+    hc->addStretch();
+    vc->addLayout(hc);
+    connect(btnAplicar, &QPushButton::clicked, this, [this] { Protegido([this] { btnAplicarClick(); }); });
+    connect(btnAdicionarItem, &QPushButton::clicked, this, [this] { Protegido([this] { btnAdicionarItemClick(); }); });
+    connect(btnAlterarItem, &QPushButton::clicked, this, [this] { Protegido([this] { btnAlterarItemClick(); }); });
+    connect(dbgComposicao, &TDBGrid::DblClick, this, [this] { Protegido([this] { btnAlterarItemClick(); }); });
+    connect(btnRemoverItem, &QPushButton::clicked, this, [this] { Protegido([this] { btnRemoverItemClick(); }); });
+
+    // the detail pages act on the current item each time they are shown
+    connect(pgcDados, &QTabWidget::currentChanged, this, [this](int) {
+        QWidget *w = pgcDados->currentWidget();
+        if (ChaveID <= 0 || (w != tbsFornecedores && w != tbsEstoqueLocal && w != tbsComposicao))
+            return;
+        Protegido([this, w] {
+            if (w == tbsFornecedores)
+                CarregaFornecedores();
+            else if (w == tbsEstoqueLocal)
+                CarregaItensLocais();
+            else
+                CarregaComposicao();
+        });
+    });
+}
+
+void TfrmCadCatalogo::chkTombamentoClick()
+{
+    const bool on = chkTombamento->isChecked();
+    lblCdTombamento->setEnabled(on);
+    edtCdTombamento->setEnabled(on);
+    if (!on)
+        edtCdTombamento->clear();
+}
+
+// ---------- list
+
+void TfrmCadCatalogo::MontaQry(bool PreencherCampos)
+{
+    const bool buscando = Op() == TOperacao::l;
+    const bool registro = !buscando && (Op() == TOperacao::i || Op() == TOperacao::u || PreencherCampos);
+    QString sql = QStringLiteral("Select ");
+    if (!buscando && !registro)
+        sql += QStringLiteral("Top 100 ");
+    sql += QStringLiteral(
+        "I.idItem, I.nmItem, I.vlCompra, I.vlVenda, I.idUnidade, I.idGrupo, I.idTipoItem, I.idFabricante, I.flSemContagem, I.flDesativado,"
+        " I.vlRateio, I.flLocacao, I.flVenda, I.flContrato, I.flEmbalagem, I.flCarne, I.flCartao, I.flParcelado, I.flPermiteCompraEntrada,"
+        " I.flPedido, I.flTombamento, I.cdTombamento, I.vlPercentualMarkup, I.vlPercentualImposto, U.nmUnidade, U.sgUnidade,"
+        " CONCAT(U.nmUnidade, ' / ', U.sgUnidade) As Unidade, G.nmGrupo, PJ.nmRazaoSocial, T.nmTipoItem,"
+        " (Select ISNULL(Sum(IL.qtAtual), 0) From estItemLocal IL (NoLock) Where IL.idItem = I.idItem) As qtTotal"
+        " From estItem I (NoLock)"
+        " Inner Join estUnidade U (NoLock) On U.idUnidade = I.idUnidade"
+        " Inner Join estGrupo G (NoLock) On G.idGrupo = I.idGrupo"
+        " Inner Join estFabricante F (NoLock) On F.idFabricante = I.idFabricante"
+        " Inner Join tbgPessoaJuridica PJ (NoLock) On PJ.idPessoa = F.idPessoaJuridica"
+        " Inner Join estTipoItem T (NoLock) On T.idTipoItem = I.idTipoItem"
+        " Where ");
+    QStringList cond{CondicaoItemVisivel()};
+    // the record just saved shows even when it was deactivated
+    if (chkSomenteAtivos->isChecked() && !registro)
+        cond << QStringLiteral("I.flDesativado = 0");
+    if (buscando)
+        cond << CampoLocaliza() + QStringLiteral(" like :TextoLocaliza");
+    else if (registro)
+        cond << QStringLiteral("I.idItem = :ChaveID");
+    sql += cond.join(QStringLiteral(" And ")) + QStringLiteral(" Order By I.nmItem");
+    QRY->setSql(sql);
+    BindVisibilidade(*QRY);
+    if (buscando)
+        QRY->bind(QStringLiteral(":TextoLocaliza"), likeContains(edtTextoLocaliza->text()));
+    else if (registro)
+        QRY->bind(QStringLiteral(":ChaveID"), ChaveID);
+    QRY->open();
+}
+
+void TfrmCadCatalogo::SetVisible()
+{
+    AdicionaColuna(QStringLiteral("nmItem"), QStringLiteral("Nome"), 250, DBG, TSemFormato);
+    AdicionaColuna(QStringLiteral("cdTombamento"), QStringLiteral("Cód. Tombamento"), 100, DBG, TSemFormato);
+    AdicionaColuna(QStringLiteral("vlCompra"), QStringLiteral("Vl. Compra"), 70, DBG, TFloatColumn);
+    AdicionaColuna(QStringLiteral("vlVenda"), QStringLiteral("Vl. Venda"), 70, DBG, TFloatColumn);
+    AdicionaColuna(QStringLiteral("Unidade"), QStringLiteral("Unidade"), 100, DBG, TSemFormato);
+    AdicionaColuna(QStringLiteral("nmGrupo"), QStringLiteral("Grupo do Item"), 120, DBG, TSemFormato);
+    AdicionaColuna(QStringLiteral("nmTipoItem"), QStringLiteral("Tipo de Item"), 150, DBG, TSemFormato);
+    AdicionaColuna(QStringLiteral("nmRazaoSocial"), QStringLiteral("Fabricante"), 200, DBG, TSemFormato);
+}
+
+// ---------- pickers
+
+void TfrmCadCatalogo::RetornaDados() { MontaPickers(0, 0, 0, 0); }
+
+void TfrmCadCatalogo::MontaPickers(int unidade, int grupo, int tipo, int fabricante)
+{
+    TQuery u(QStringLiteral("Select idUnidade, CONCAT(nmUnidade, ' / ', sgUnidade) As nmUnidade From estUnidade (NoLock) Order By nmUnidade"));
+    PreencheCbb(cbbUnidade, u, QStringLiteral("idUnidade"), QStringLiteral("nmUnidade"), unidade);
+    // a record whose group or type was deactivated later keeps it (else saving would switch it)
+    TQuery g(QStringLiteral("Select idGrupo, nmGrupo From estGrupo (NoLock) Where flDesativado = 0"
+                            " Union Select idGrupo, nmGrupo From estGrupo (NoLock) Where idGrupo = :idGrupo Order By nmGrupo"));
+    g.bind(QStringLiteral(":idGrupo"), grupo);
+    PreencheCbb(cbbGrupo, g, QStringLiteral("idGrupo"), QStringLiteral("nmGrupo"), grupo);
+    TQuery t(QStringLiteral("Select T.idTipoItem, T.nmTipoItem From estTipoItem T (NoLock) Where T.flAtivo = 1 And Exists (Select 1 From estGrupoTipoItem GTI (NoLock)"
+                            " Inner Join segUsuarioGrupo SUG (NoLock) On SUG.idGrupo = GTI.idGrupo Where GTI.idTipoItem = T.idTipoItem And SUG.idPessoa = :idUsuario)"
+                            " Union Select idTipoItem, nmTipoItem From estTipoItem (NoLock) Where idTipoItem = :idTipoItem Order By nmTipoItem"));
+    t.bind(QStringLiteral(":idUsuario"), Geral().idUsuario);
+    t.bind(QStringLiteral(":idTipoItem"), tipo);
+    PreencheCbb(cbbTipo, t, QStringLiteral("idTipoItem"), QStringLiteral("nmTipoItem"), tipo);
+    TQuery f(QStringLiteral("Select F.idFabricante, P.nmPessoa From estFabricante F (NoLock) Inner Join tbgPessoa P (NoLock) On P.idPessoa = F.idPessoaJuridica"
+                            " Order By P.nmPessoa"));
+    PreencheCbb(cbbFabricante, f, QStringLiteral("idFabricante"), QStringLiteral("nmPessoa"), fabricante);
+}
+
+void TfrmCadCatalogo::Registro(QToolButton *botao)
+{
+    const QPoint origem = mapToGlobal(QPoint(25, 25));
+    auto abre = [&](auto *frm) {
+        frm->Secundaria = true;
+        frm->Consulta = false;
+        frm->setPosicao(origem.x(), origem.y());
+        const int r = frm->exec();
+        delete frm;
+        return r == ModalResult::OK ? Geral().Coringa.toInt() : 0;
+    };
+    int chave = 0;
+    if (botao == btnUnidade)
+        chave = abre(new TfrmCadUnidade());
+    else if (botao == btnGrupo)
+        chave = abre(new TfrmCadGrupoItem());
+    else if (botao == btnTipo)
+        chave = abre(new TfrmCadTipoItem());
+    else
+        chave = abre(new TfrmCadFabricante());
+    if (chave <= 0)
+        return;
+    MontaPickers(botao == btnUnidade ? chave : TGeral::CbbChave(cbbUnidade), botao == btnGrupo ? chave : TGeral::CbbChave(cbbGrupo),
+                 botao == btnTipo ? chave : TGeral::CbbChave(cbbTipo), botao == btnFabricante ? chave : TGeral::CbbChave(cbbFabricante));
+}
+
+// ---------- record
+
+void TfrmCadCatalogo::SetFields()
+{
+    if (QRY->isEmpty())
+        return;
+    auto f = [this](const char *n) { return QRY->field(QString::fromLatin1(n)); };
+    ChaveID = int(f("idItem").asInteger());
+    edtNome->setText(f("nmItem").asString());
+    edtVlCompra->SetValor(f("vlCompra").asFloat());
+    edtVlVenda->SetValor(f("vlVenda").asFloat());
+    edtVlRateio->SetValor(f("vlRateio").asFloat());
+    edtQtdGeral->setText(QString::number(f("qtTotal").asInteger()));
+    MontaPickers(int(f("idUnidade").asInteger()), int(f("idGrupo").asInteger()), int(f("idTipoItem").asInteger()), int(f("idFabricante").asInteger()));
+    chkSemContagem->setChecked(f("flSemContagem").asBoolean());
+    chkDesativado->setChecked(f("flDesativado").asBoolean());
+    chkLocacao->setChecked(f("flLocacao").asBoolean());
+    chkVenda->setChecked(f("flVenda").asBoolean());
+    chkContrato->setChecked(f("flContrato").asBoolean());
+    chkEmbalagem->setChecked(f("flEmbalagem").asBoolean());
+    chkCarne->setChecked(f("flCarne").asBoolean());
+    chkCartao->setChecked(f("flCartao").asBoolean());
+    chkParcelado->setChecked(f("flParcelado").asBoolean());
+    chkPermiteCompraEntrada->setChecked(f("flPermiteCompraEntrada").asBoolean());
+    chkPedido->setChecked(f("flPedido").asBoolean());
+    chkTombamento->setChecked(f("flTombamento").asBoolean());
+    edtCdTombamento->setText(f("cdTombamento").asString());
+    m_ativoAoCarregar = !f("flDesativado").asBoolean();
+    // the percentages as the composition page last wrote them (the list row may be older)
+    TQuery p(QStringLiteral("Select vlPercentualMarkup, vlPercentualImposto From estItem (NoLock) Where idItem = :idItem"));
+    p.bind(QStringLiteral(":idItem"), ChaveID);
+    p.open();
+    m_markup = p.eof() ? f("vlPercentualMarkup").asFloat() : p.field(QStringLiteral("vlPercentualMarkup")).asFloat();
+    m_imposto = p.eof() ? f("vlPercentualImposto").asFloat() : p.field(QStringLiteral("vlPercentualImposto")).asFloat();
+}
+
+void TfrmCadCatalogo::Foco() { edtNome->setFocus(); }
+
+void TfrmCadCatalogo::PreencheParametros(TStoredProc &sp)
+{
+    auto p = [&sp](const char *n, const QVariant &v) { sp.setParam(QString::fromLatin1(n), v); };
+    p("@nmItem", edtNome->text().trimmed());
+    p("@vlCompra", edtVlCompra->Valor());
+    p("@vlVenda", edtVlVenda->Valor());
+    p("@idUnidade", TGeral::CbbChave(cbbUnidade));
+    p("@idGrupo", TGeral::CbbChave(cbbGrupo));
+    p("@IdTipoItem", TGeral::CbbChave(cbbTipo));
+    p("@idFabricante", TGeral::CbbChave(cbbFabricante));
+    p("@flSemContagem", chkSemContagem->isChecked());
+    p("@flItemDesativado", chkDesativado->isChecked());
+    p("@vlRateio", edtVlRateio->Valor());
+    p("@flLocacao", chkLocacao->isChecked());
+    p("@flVenda", chkVenda->isChecked());
+    p("@flContrato", chkContrato->isChecked());
+    p("@flEmbalagem", chkEmbalagem->isChecked());
+    p("@flCarne", chkCarne->isChecked());
+    p("@flCartao", chkCartao->isChecked());
+    p("@flParcelado", chkParcelado->isChecked());
+    p("@flPermiteCompraEntrada", chkPermiteCompraEntrada->isChecked());
+    p("@flPedido", chkPedido->isChecked());
+    p("@flTombamento", chkTombamento->isChecked());
+    const QString codigo = edtCdTombamento->text().trimmed();
+    p("@cdTombamento", chkTombamento->isChecked() && !codigo.isEmpty() ? QVariant(codigo) : VarNull());
+}
+
+void TfrmCadCatalogo::SetInsert()
+{
+    PreencheParametros(SPI);
+    // percentages are set on the composition page of a saved item only
+    SPI.setParam(QStringLiteral("@vlPercentualMarkup"), 0.0);
+    SPI.setParam(QStringLiteral("@vlPercentualImposto"), 0.0);
+    SPI.execProc();
+    if (SPI.retorno() != -1)
+        ChaveID = SPI.param(QStringLiteral("@idItem")).toInt();
+}
+
+void TfrmCadCatalogo::SetUpdate()
+{
+    SPU.setParam(QStringLiteral("@idItem"), ChaveID);
+    PreencheParametros(SPU);
+    SPU.setParam(QStringLiteral("@vlPercentualMarkup"), m_markup);
+    SPU.setParam(QStringLiteral("@vlPercentualImposto"), m_imposto);
+    // deactivating the item deactivates its stock-location rows: both are saved, or neither
+    TADOConnection *conn = TADOConnection::defaultConnection();
+    if (!conn)
+        throw DbError(QStringLiteral("Nenhuma conexão com o banco de dados."));
+    conn->beginTrans();
+    try {
+        if (m_ativoAoCarregar && chkDesativado->isChecked()) {
+            TStoredProc st(nullptr, QStringLiteral("SPUestItemLocal_Status"));
+            st.setParam(QStringLiteral("@idItem"), ChaveID);
+            st.setParam(QStringLiteral("@Status"), true);
+            st.execProc();
+        }
+        SPU.execProc();
+    } catch (...) {
+        conn->rollbackTrans();
+        throw;
+    }
+    if (SPU.retorno() == -1)
+        conn->rollbackTrans();
+    else
+        conn->commitTrans();
+}
+
+void TfrmCadCatalogo::SetDelete()
+{
+    SPD.setParam(QStringLiteral("@idItem"), ChaveID);
+    SPD.execProc();
+}
+
+void TfrmCadCatalogo::tbtGravaClick()
+{
+    if (Op() == TOperacao::i || Op() == TOperacao::u) {
+        if (edtNome->text().trimmed().size() < 2) {
+            Geral().MSG_OK(QStringLiteral("Informe o nome do Item"), false);
+            edtNome->setFocus();
+            return;
+        }
+        if (chkTombamento->isChecked()) {
+            const QString codigo = edtCdTombamento->text().trimmed();
+            if (codigo.isEmpty()) {
+                Geral().MSG_OK(QStringLiteral("Digite o código de tombamento do item."), false);
+                pgcDados->setCurrentWidget(tbsPrincipal);
+                edtCdTombamento->setFocus();
+                return;
+            }
+            const int chave = Op() == TOperacao::u ? ChaveID : 0;
+            // the item's own stock counts too, not only rows already carrying the code
+            const int acima = Geral()
+                                  .Volte(QStringLiteral("Select count(*) Qtd From vwItemLocal (NoLock) Where qtAtual > 1 And (cdTombamento = :codigo Or idItem = :idItem)"),
+                                         QStringLiteral("Qtd"), SqlParams{{QStringLiteral(":codigo"), codigo}, {QStringLiteral(":idItem"), chave}}, 0)
+                                  .toInt();
+            if (acima > 0) {
+                Geral().MSG_OK(QStringLiteral("O Item Informado Não pode estar como Tombamento, Pois tem algum Item Local com Qtd. Atual Maior que \"1\"."), false);
+                return;
+            }
+            const int repetido = Geral()
+                                     .Volte(QStringLiteral("Select count(*) Qtd From estItem (NoLock) Where cdTombamento = :codigo And idItem <> :idItem"),
+                                            QStringLiteral("Qtd"), SqlParams{{QStringLiteral(":codigo"), codigo}, {QStringLiteral(":idItem"), chave}}, 0)
+                                     .toInt();
+            if (repetido > 0) {
+                Geral().MSG_OK(QStringLiteral("Já existe Item Cadastrado pro Código Tombamento Informado."), false);
+                return;
+            }
+        }
+    }
+    TfrmCAD_SPMestreDetalhe2::tbtGravaClick();
+}
+
+// ---------- "Fornecedores"
+
+void TfrmCadCatalogo::CarregaFornecedores()
+{
+    qryFornecedores->setSql(QStringLiteral(
+        "Select F.idFornecedor, P.nmPessoa, PJ.cdCNPJ From estItemFornecedor IFo (NoLock)"
+        " Inner Join estFornecedor F (NoLock) On F.idFornecedor = IFo.idFornecedor"
+        " Inner Join tbgPessoaJuridica PJ (NoLock) On PJ.idPessoa = F.idPessoaJuridica"
+        " Inner Join tbgPessoa P (NoLock) On P.idPessoa = PJ.idPessoa Where IFo.idItem = :idItem Order By P.nmPessoa"));
+    qryFornecedores->bind(QStringLiteral(":idItem"), ChaveID);
+    qryFornecedores->open();
+    AdicionaColuna(QStringLiteral("nmPessoa"), QStringLiteral("Nome"), 350, dbgFornecedores, TSemFormato);
+    AdicionaColuna(QStringLiteral("cdCNPJ"), QStringLiteral("CNPJ"), 150, dbgFornecedores, TSemFormato);
+}
+
+void TfrmCadCatalogo::btnIncluirFornecedorClick()
+{
+    auto *frm = new TfrmCadFornecedor();
+    const QPoint origem = mapToGlobal(QPoint(25, 25));
+    frm->Secundaria = true;
+    frm->Consulta = Consulta;
+    frm->setPosicao(origem.x(), origem.y());
+    const int r = frm->exec();
+    delete frm;
+    if (r != ModalResult::OK)
+        return;
+    TStoredProc sp(nullptr, QStringLiteral("SPIestItemFornecedor"));
+    sp.setParam(QStringLiteral("@idItem"), ChaveID);
+    sp.setParam(QStringLiteral("@idFornecedor"), Geral().Coringa.toInt());
+    sp.setParam(QStringLiteral("@vlUltValor"), 0.0);
+    sp.execProc();
+    CarregaFornecedores();
+}
+
+void TfrmCadCatalogo::btnRemoverFornecedorClick()
+{
+    if (qryFornecedores->recNo() < 0) {
+        Geral().MSG_OK(QStringLiteral("Você deve selecionar um fornecedor antes de removê-lo."), false);
+        return;
+    }
+    if (Geral().MSG_SIM_NAO(QStringLiteral("Deseja realmente remover este fornecedor da lista?")) != MsgResult::Yes)
+        return;
+    TStoredProc sp(nullptr, QStringLiteral("SPDestItemFornecedor"));
+    sp.setParam(QStringLiteral("@idItem"), ChaveID);
+    sp.setParam(QStringLiteral("@idFornecedor"), qryFornecedores->field(QStringLiteral("idFornecedor")).asInteger());
+    sp.execProc();
+    // only a confirmed removal leaves the list
+    if (sp.retorno() == 1)
+        CarregaFornecedores();
+}
+
+// ---------- "Estoque Local"
+
+void TfrmCadCatalogo::CarregaItensLocais()
+{
+    qryItemLocal->setSql(QStringLiteral("Select idItemLocal, idItem, nmLocalCompleto, vlLocacao, qtAtual, cdTombamento,"
+                                        " Case When LocalDesativado = 1 Then 'SIM' Else 'NÃO' End As Desativado"
+                                        " From vwItemLocal (NoLock) Where idItem = :idItem Order By nmLocalCompleto"));
+    qryItemLocal->bind(QStringLiteral(":idItem"), ChaveID);
+    qryItemLocal->open();
+    AdicionaColuna(QStringLiteral("nmLocalCompleto"), QStringLiteral("Filial / Local"), 350, dbgItemLocal, TSemFormato);
+    AdicionaColuna(QStringLiteral("vlLocacao"), QStringLiteral("Valor de Locação"), 120, dbgItemLocal, TFloatColumn);
+    AdicionaColuna(QStringLiteral("Desativado"), QStringLiteral("Desativado"), 90, dbgItemLocal, TSemFormato);
+}
+
+void TfrmCadCatalogo::dbgItemLocalDblClick()
+{
+    if (qryItemLocal->recNo() < 0)
+        return;
+    const qint64 idItemLocal = qryItemLocal->field(QStringLiteral("idItemLocal")).asInteger();
+    auto *frm = new TfrmEditaItemLocal(this);
+    frm->setWindowFlag(Qt::Window, true);
+    frm->lblItem->setText(edtNome->text());
+    frm->edtValor->SetValor(qryItemLocal->field(QStringLiteral("vlLocacao")).asFloat());
+    const int r = frm->exec();
+    const double valor = frm->edtValor->Valor();
+    delete frm;
+    if (r != ModalResult::OK)
+        return;
+    TStoredProc sp(nullptr, QStringLiteral("SPUestItemLocal_vlLocacao"));
+    sp.setParam(QStringLiteral("@idItemLocal"), idItemLocal);
+    sp.setParam(QStringLiteral("@vlLocacao"), valor);
+    sp.execProc();
+    CarregaItensLocais();
+}
+
+// ---------- "Composição"
+
+void TfrmCadCatalogo::CarregaComposicao()
+{
+    TQuery p(QStringLiteral("Select vlPercentualMarkup, vlPercentualImposto From estItem (NoLock) Where idItem = :idItem"));
+    p.bind(QStringLiteral(":idItem"), ChaveID);
+    p.open();
+    if (!p.eof()) {
+        m_markup = p.field(QStringLiteral("vlPercentualMarkup")).asFloat();
+        m_imposto = p.field(QStringLiteral("vlPercentualImposto")).asFloat();
+    }
+    edtMarkup->SetValor(m_markup);
+    edtImposto->SetValor(m_imposto);
+
+    TQuery v(QStringLiteral("Select * From vwEstComposicaoItem (NoLock) Where idItem = :idItem"));
+    v.bind(QStringLiteral(":idItem"), ChaveID);
+    v.open();
+    auto campo = [&v](const char *n) { return v.eof() ? 0.0 : v.field(QString::fromLatin1(n)).asFloat(); };
+    lblCusto->setText(QStringLiteral("R$ ") + decimal(campo("vlCustoProduto")));
+    lblPrecoSugerido->setText(QStringLiteral("R$ ") + decimal(campo("vlPrecoVendaSugerido")));
+    lblMargem->setText(QStringLiteral("R$ ") + decimal(campo("vlMargem")));
+    lblImposto->setText(QStringLiteral("R$ ") + decimal(campo("vlImpostoAPagar")));
+    lblPercMargem->setText(decimal(campo("vlPercentualMargem")) + QStringLiteral(" %"));
+    lblPercImposto->setText(decimal(campo("vlPercentualImposto")) + QStringLiteral(" %"));
+
+    qryComposicao->setSql(QStringLiteral(
+        "Select C.idComposicaoItem, C.idItem, I.nmItem, C.qtItem, C.idUnidade, CONCAT(U.nmUnidade, ' / ', U.sgUnidade) As nmUnidade,"
+        " C.vlCusto, C.qtItem * C.vlCusto As vlTotal From estComposicaoItem C (NoLock)"
+        " Inner Join estItem I (NoLock) On I.idItem = C.idItem Left Join estUnidade U (NoLock) On U.idUnidade = C.idUnidade"
+        " Where C.idItemPai = :idItem Order By I.nmItem"));
+    qryComposicao->bind(QStringLiteral(":idItem"), ChaveID);
+    qryComposicao->open();
+    AdicionaColuna(QStringLiteral("nmItem"), QStringLiteral("Item"), 250, dbgComposicao, TSemFormato);
+    AdicionaColuna(QStringLiteral("qtItem"), QStringLiteral("Quant."), 70, dbgComposicao, TFloatColumn);
+    AdicionaColuna(QStringLiteral("nmUnidade"), QStringLiteral("Un. Medida"), 120, dbgComposicao, TSemFormato);
+    AdicionaColuna(QStringLiteral("vlCusto"), QStringLiteral("Vl. Custo"), 80, dbgComposicao, TFloatColumn);
+    AdicionaColuna(QStringLiteral("vlTotal"), QStringLiteral("Vl Total"), 80, dbgComposicao, TFloatColumn);
+}
+
+void TfrmCadCatalogo::EditaComponente(bool alterando)
+{
+    auto *frm = new TfrmEditaComposicaoItem(this);
+    frm->setWindowFlag(Qt::Window, true);
+    qint64 idComposicao = 0;
+    if (alterando) {
+        idComposicao = qryComposicao->field(QStringLiteral("idComposicaoItem")).asInteger();
+        frm->Prepara(int(qryComposicao->field(QStringLiteral("idItem")).asInteger()), int(qryComposicao->field(QStringLiteral("idUnidade")).asInteger()),
+                     qryComposicao->field(QStringLiteral("qtItem")).asFloat(), qryComposicao->field(QStringLiteral("vlCusto")).asFloat(), true);
+    } else {
+        frm->Prepara(0, 0, 0, 0, false);
+    }
+    const int r = frm->exec();
+    const int item = frm->idItem(), unidade = frm->idUnidade();
+    const double qt = frm->Quantidade(), custo = frm->ValorUnitario();
+    delete frm;
+    if (r != ModalResult::OK)
+        return;
+    TStoredProc sp(nullptr, alterando ? QStringLiteral("SPUestComposicaoItem") : QStringLiteral("SPIestComposicaoItem"));
+    if (alterando)
+        sp.setParam(QStringLiteral("@idComposicaoItem"), idComposicao);
+    sp.setParam(QStringLiteral("@idItemPai"), ChaveID);
+    sp.setParam(QStringLiteral("@idItem"), item);
+    sp.setParam(QStringLiteral("@qtItem"), qt);
+    sp.setParam(QStringLiteral("@idUnidade"), unidade);
+    sp.setParam(QStringLiteral("@vlCusto"), custo);
+    sp.execProc();
+    CarregaComposicao();
+}
+
+void TfrmCadCatalogo::btnAdicionarItemClick() { EditaComponente(false); }
+
+void TfrmCadCatalogo::btnAlterarItemClick()
+{
+    if (qryComposicao->recNo() < 0) {
+        Geral().MSG_OK(QStringLiteral("Selecione o item a ser alterado."), false);
+        return;
+    }
+    EditaComponente(true);
+}
+
+void TfrmCadCatalogo::btnRemoverItemClick()
+{
+    if (qryComposicao->recNo() < 0) {
+        Geral().MSG_OK(QStringLiteral("Selecione o item a ser removido."), false);
+        return;
+    }
+    if (Geral().MSG_SIM_NAO(QStringLiteral("Deseja realmente remover o item selecionado?")) != MsgResult::Yes)
+        return;
+    TStoredProc sp(nullptr, QStringLiteral("SPDestComposicaoItem"));
+    sp.setParam(QStringLiteral("@idComposicaoItem"), qryComposicao->field(QStringLiteral("idComposicaoItem")).asInteger());
+    sp.execProc();
+    CarregaComposicao();
+}
+
+void TfrmCadCatalogo::btnAplicarClick()
+{
+    TStoredProc sp(nullptr, QStringLiteral("SPUestItem_Composicao"));
+    sp.setParam(QStringLiteral("@idItem"), ChaveID);
+    sp.setParam(QStringLiteral("@vlPercentualMarkup"), edtMarkup->Valor());
+    sp.setParam(QStringLiteral("@vlPercentualImposto"), edtImposto->Valor());
+    sp.execProc();
+    CarregaComposicao();
+}
