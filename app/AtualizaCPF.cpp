@@ -1,0 +1,107 @@
+#include "AtualizaCPF.h"
+#include "Geral.h"
+#include "Validacao.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TfrmAtualizaCPF::TfrmAtualizaCPF(QWidget *owner) : TfrmSimples(owner)
+{
+    setObjectName(QStringLiteral("frmAtualizaCPF"));
+    setWindowTitle(QStringLiteral("Atualização CPF"));
+    // no close box: the window ends only with a saved CPF
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    resize(380, 170);
+
+    auto *layout = new QVBoxLayout(this);
+    lblNome = new QLabel(Geral().Nome, this);
+    QFont f = lblNome->font();
+    f.setBold(true);
+    lblNome->setFont(f);
+    layout->addWidget(lblNome);
+    layout->addWidget(new QLabel(QStringLiteral("Informe seu CPF:"), this));
+    edtCPF = new QLineEdit(this);
+    edtCPF->setInputMask(QStringLiteral("999.999.999-99;_"));
+    layout->addWidget(edtCPF);
+    auto *botoes = new QHBoxLayout;
+    botoes->addStretch();
+    btnGravar = new QPushButton(QStringLiteral("Gravar"), this);
+    btnGravar->setDefault(true);
+    connect(btnGravar, &QPushButton::clicked, this, &TfrmAtualizaCPF::btnGravarClick);
+    botoes->addWidget(btnGravar);
+    layout->addLayout(botoes);
+    layout->addStretch();
+}
+
+QString TfrmAtualizaCPF::CPF() const { return TGeral::RetornaNumeros(edtCPF->text()); }
+
+QString TfrmAtualizaCPF::CPFFormatado() const
+{
+    const QString d = CPF();
+    if (d.size() != 11)
+        return d;
+    return d.left(3) + u'.' + d.mid(3, 3) + u'.' + d.mid(6, 3) + u'-' + d.mid(9, 2);
+}
+
+void TfrmAtualizaCPF::btnGravarClick()
+{
+    TGeral &g = Geral();
+    const QString cpf = CPF();
+    if (!ValidaCPF(cpf)) {
+        g.MSG_OK(QStringLiteral("O CPF é Obrigatório E/OU foi Informado Errado!"));
+        edtCPF->setFocus();
+        return;
+    }
+    TADOConnection *conn = TADOConnection::defaultConnection();
+    // the CPF and its event are recorded together or not at all
+    const bool propria = conn && !conn->inTransaction();
+    try {
+        if (propria)
+            conn->beginTrans();
+        TStoredProc cpfProc(conn, QStringLiteral("SPUtbgPessoaFisica_cdCPF"));
+        cpfProc.setParam(QStringLiteral("@idPessoa"), g.idUsuario);
+        cpfProc.setParam(QStringLiteral("@cdCPF"), cpf);
+        cpfProc.setParam(QStringLiteral("@flAtualizaFuncionario"), true);
+        cpfProc.execProc();
+        if (cpfProc.hasParam(QStringLiteral("@Retorno")) && cpfProc.retorno() == -1)
+            throw DbError(QStringLiteral("CPF não atualizado"));
+
+        TStoredProc evento(conn, QStringLiteral("SPIcntEventoContrato2"));
+        evento.setParam(QStringLiteral("@dtEvento"), g.DataServidor());
+        evento.setParam(QStringLiteral("@dsSuma"), QStringLiteral("ATUALIZAÇÃO DO CPF(TELA LOGIN)"));
+        evento.setParam(QStringLiteral("@flAvisar"), false);
+        evento.setParam(QStringLiteral("@idTipoEvento"), 10);
+        evento.setParam(QStringLiteral("@idContrato"), 0);
+        evento.setParam(QStringLiteral("@idPessoa"), g.idUsuario);
+        evento.setParam(QStringLiteral("@idMotivoCancelamento"), VarNull());
+        evento.execProc();
+        if (evento.hasParam(QStringLiteral("@Retorno")) && evento.retorno() == -1)
+            throw DbError(QStringLiteral("evento não gravado"));
+        if (propria)
+            conn->commitTrans();
+    } catch (const std::exception &) {
+        if (propria && conn->inTransaction())
+            conn->rollbackTrans();
+        g.MSG_OK(QStringLiteral("Erro ao atualizar o CPF"));
+        return;
+    }
+    g.MSG_OK(QStringLiteral("CPF atualizado com sucesso!\rIMPRIMIR BOLETOS E ENTREGAR AO CLIENTE!"));
+    m_gravado = true;
+    accept();
+}
+
+bool TfrmAtualizaCPF::FormKeyDown(QKeyEvent *event)
+{
+    // Alt+F4 does not close it
+    if (event->key() == Qt::Key_F4)
+        return true;
+    if (event->key() == Qt::Key_Escape)
+        return true;
+    return false;
+}
+
+bool TfrmAtualizaCPF::FormCloseQuery() { return m_gravado; }
