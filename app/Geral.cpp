@@ -324,41 +324,7 @@ QString TGeral::CompletaString(const QString &texto, int Qtd, QChar Caractere, b
     return s.left(Qtd);
 }
 
-QDateTime TGeral::LeDataHoraLocal(const QString &texto)
-{
-    static const QRegularExpression dateRe(QStringLiteral(
-        "^\\s*(\\d{1,2})/(\\d{1,2})/(\\d{4}|\\d{2})(?:\\s+(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2})(?:[.,](\\d{1,3}))?)?)?\\s*$"));
-    static const QRegularExpression timeRe(QStringLiteral("^\\s*(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2})(?:[.,](\\d{1,3}))?)?\\s*$"));
-    auto timeOf = [](const QRegularExpressionMatch &m, int first) {
-        if (m.captured(first).isEmpty())
-            return QTime(0, 0);
-        const QString ms = m.captured(first + 3);
-        return QTime(m.captured(first).toInt(), m.captured(first + 1).toInt(), m.captured(first + 2).toInt(),
-                     ms.isEmpty() ? 0 : ms.leftJustified(3, u'0').toInt());
-    };
-    QRegularExpressionMatch m = dateRe.match(texto);
-    if (m.hasMatch()) {
-        int year = m.captured(3).toInt();
-        if (m.captured(3).size() == 2) {
-            // two-digit years fall in the 100 years around today (50 years back)
-            const int base = QDate::currentDate().year() - 50;
-            year += base / 100 * 100;
-            if (year < base)
-                year += 100;
-        }
-        const QDate d(year, m.captured(2).toInt(), m.captured(1).toInt());
-        const QTime t = timeOf(m, 4);
-        if (!d.isValid() || !t.isValid())
-            return QDateTime();
-        return QDateTime(d, t);
-    }
-    m = timeRe.match(texto);
-    if (m.hasMatch()) {
-        const QTime t = timeOf(m, 1);
-        return t.isValid() ? QDateTime(QDate(1899, 12, 30), t) : QDateTime();
-    }
-    return QDateTime();
-}
+QDateTime TGeral::LeDataHoraLocal(const QString &texto) { return LeDataHoraBR(texto); }
 
 QString TGeral::FormataData(const QString &Data, int Dias)
 {
