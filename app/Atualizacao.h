@@ -23,7 +23,7 @@ void setDownloader(Downloader downloader);
 const Downloader &downloader();
 
 // Plain HTTP download addresses are refused unless this setting is 1 ("Atualizacao", "PermiteHttp").
-inline constexpr TSetting PermiteHttp{"Atualizacao", "PermiteHttp", "0"};
+inline constexpr TSetting PermiteHttp = Cfg::AtualizacaoPermiteHttp;
 
 // A version as one comparable number: each part left-padded with "0" to two digits, then
 // concatenated (2.9.7.3 gives 2090703, 2.10.0.0 gives 2100000).

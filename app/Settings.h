@@ -72,6 +72,18 @@ inline constexpr TSetting BancoDatabasePadrao{"BancoDeDados", "DatabasePadrao", 
 inline constexpr TSetting WebHost{"ServidorWeb", "Host", ""};
 inline constexpr TSetting WebEsquema{"ServidorWeb", "Esquema", "https"};
 
+// Attachments: "local:<folder>" (relative to the data folder; empty folder: "Armazenamento") or
+// "s3"; object-storage address and keys. VARNELO_STORAGE and VARNELO_S3_* win over the file.
+inline constexpr TSetting ArmazenamentoDestino{"Armazenamento", "Destino", ""};
+inline constexpr TSetting ArmazenamentoS3Endpoint{"Armazenamento", "S3Endpoint", ""};
+inline constexpr TSetting ArmazenamentoS3Regiao{"Armazenamento", "S3Regiao", "us-east-2"};
+inline constexpr TSetting ArmazenamentoS3Bucket{"Armazenamento", "S3Bucket", "quorvel-bucket"};
+inline constexpr TSetting ArmazenamentoS3Enderecamento{"Armazenamento", "S3Enderecamento", "virtual"};
+inline constexpr TSetting ArmazenamentoS3ChaveDeAcesso{"Armazenamento", "S3ChaveDeAcesso", ""};
+inline constexpr TSetting ArmazenamentoS3ChaveSecreta{"Armazenamento", "S3ChaveSecreta", ""};
+// Update downloads over plain HTTP only when this is 1.
+inline constexpr TSetting AtualizacaoPermiteHttp{"Atualizacao", "PermiteHttp", "0"};
+
 inline constexpr const char *PrefixoConexao = "Conexao.";
 inline constexpr const char *ConexaoPrincipal = "Conexao.Principal";
 inline constexpr const char *BarraLateralTransferencia = "BarraLateralTransferencia";

@@ -1,7 +1,7 @@
 #include "StorageSettings.h"
 
 #include <QDir>
-#include <QSettings>
+#include "Settings.h"
 
 namespace {
 
@@ -11,9 +11,9 @@ void take(QString &target, const QString &value)
         target = value.trimmed();
 }
 
-void takeIni(QString &target, QSettings &ini, const char *key)
+void takeIni(QString &target, const TSettings &ini, const TSetting &setting)
 {
-    take(target, ini.value(QLatin1String(key)).toString());
+    take(target, ini.value(setting));
 }
 
 void takeEnv(QString &target, const char *name)
@@ -31,29 +31,25 @@ StorageSettings StorageSettings::defaults(const QString &dataFolder)
     return s;
 }
 
-StorageSettings StorageSettings::load(QSettings &ini, const QString &dataFolder)
+StorageSettings StorageSettings::load(const TSettings &ini, const QString &dataFolder)
 {
     StorageSettings s = defaults(dataFolder);
-    ini.beginGroup(QStringLiteral("Armazenamento"));
-    takeIni(s.backend, ini, "Destino");
-    takeIni(s.s3Endpoint, ini, "S3Endpoint");
-    takeIni(s.region, ini, "S3Regiao");
-    takeIni(s.bucket, ini, "S3Bucket");
-    takeIni(s.addressing, ini, "S3Enderecamento");
-    takeIni(s.accessKey, ini, "S3ChaveDeAcesso");
-    takeIni(s.secretKey, ini, "S3ChaveSecreta");
-    ini.endGroup();
-    ini.beginGroup(QStringLiteral("ServidorWeb"));
-    takeIni(s.webHost, ini, "Host");
-    takeIni(s.webScheme, ini, "Esquema");
-    ini.endGroup();
+    takeIni(s.backend, ini, Cfg::ArmazenamentoDestino);
+    takeIni(s.s3Endpoint, ini, Cfg::ArmazenamentoS3Endpoint);
+    takeIni(s.region, ini, Cfg::ArmazenamentoS3Regiao);
+    takeIni(s.bucket, ini, Cfg::ArmazenamentoS3Bucket);
+    takeIni(s.addressing, ini, Cfg::ArmazenamentoS3Enderecamento);
+    takeIni(s.accessKey, ini, Cfg::ArmazenamentoS3ChaveDeAcesso);
+    takeIni(s.secretKey, ini, Cfg::ArmazenamentoS3ChaveSecreta);
+    takeIni(s.webHost, ini, Cfg::WebHost);
+    takeIni(s.webScheme, ini, Cfg::WebEsquema);
     s.applyEnvironment();
     return s;
 }
 
 StorageSettings StorageSettings::load(const QString &iniFile, const QString &dataFolder)
 {
-    QSettings ini(iniFile, QSettings::IniFormat);
+    const TSettings ini(iniFile);
     return load(ini, dataFolder);
 }
 

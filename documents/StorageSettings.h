@@ -1,7 +1,7 @@
 #pragma once
 #include <QString>
 
-class QSettings;
+class TSettings;
 
 // Where attachments go and how the company's web server is reached. Read from Config.ini
 // (sections [Armazenamento] and [ServidorWeb]) with environment overrides; keys never live in the
@@ -32,7 +32,7 @@ struct StorageSettings {
     // A new machine keeps attachments in "<dataFolder>/Armazenamento".
     static StorageSettings defaults(const QString &dataFolder);
     // Defaults, then the INI values that are present, then the environment.
-    static StorageSettings load(QSettings &ini, const QString &dataFolder);
+    static StorageSettings load(const TSettings &ini, const QString &dataFolder);
     static StorageSettings load(const QString &iniFile, const QString &dataFolder);
     void applyEnvironment();
 

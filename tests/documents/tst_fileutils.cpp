@@ -5,7 +5,7 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QSettings>
+#include "Settings.h"
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -208,13 +208,13 @@ void TstFileUtils::settingsLoader()
     QVERIFY(d.webBaseUrl().isEmpty());
 
     {
-        QSettings ini(iniPath, QSettings::IniFormat);
-        ini.setValue(u"Armazenamento/Destino"_qs, u"s3"_qs);
-        ini.setValue(u"Armazenamento/S3Endpoint"_qs, u"http://127.0.0.1:9000/"_qs);
-        ini.setValue(u"Armazenamento/S3Enderecamento"_qs, u"path"_qs);
-        ini.setValue(u"Armazenamento/S3ChaveDeAcesso"_qs, u"AKIAINI"_qs);
-        ini.setValue(u"Armazenamento/S3ChaveSecreta"_qs, u"segredo-ini"_qs);
-        ini.setValue(u"ServidorWeb/Host"_qs, u"intranet.local"_qs);
+        TSettings ini(iniPath);
+        ini.setValue(Cfg::ArmazenamentoDestino, u"s3"_qs);
+        ini.setValue(Cfg::ArmazenamentoS3Endpoint, u"http://127.0.0.1:9000/"_qs);
+        ini.setValue(Cfg::ArmazenamentoS3Enderecamento, u"path"_qs);
+        ini.setValue(Cfg::ArmazenamentoS3ChaveDeAcesso, u"AKIAINI"_qs);
+        ini.setValue(Cfg::ArmazenamentoS3ChaveSecreta, u"segredo-ini"_qs);
+        ini.setValue(Cfg::WebHost, u"intranet.local"_qs);
     }
     StorageSettings s = StorageSettings::load(iniPath, dir.path());
     QVERIFY(!s.isLocal());
