@@ -191,9 +191,9 @@ private slots:
 };
 
 // Child side of the concurrency test: 300 writes, alternating procedure calls and transactions.
-static int runWriter(const QString &spec)
+static int runWriter(const QString &assignment)
 {
-    const QString server = spec.section(u'|', 0, -2), who = spec.section(u'|', -1);
+    const QString server = assignment.section(u'|', 0, -2), who = assignment.section(u'|', -1);
     try {
         TADOConnection c;
         ConnectionParams p;

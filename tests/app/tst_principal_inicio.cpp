@@ -1,6 +1,7 @@
 // Start-up on the demo catalogue as a user meets it: the login window, the forced password change
 // of the demo administrator, then the main window with the company banner, the menus enabled by
 // the administrator's codes, the status bar, the welcome window and the messages addressed to him.
+#include "AoAbrir.h"
 #include "AlteraSenha.h"
 #include "Application.h"
 #include "BoasVindas.h"
@@ -24,47 +25,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
-
-namespace {
-
-// Runs `acao` on each showing of a modal window of class T.
-template <class T>
-class AoAbrir : public QObject {
-public:
-    explicit AoAbrir(std::function<void(T &)> acao) : m_acao(std::move(acao))
-    {
-        qApp->installEventFilter(this);
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (auto *f = qobject_cast<T *>(w); f && m_pendentes.contains(f) && f->isVisible() && f->isModal()) {
-                    m_pendentes.removeAll(f);
-                    ++vezes;
-                    m_acao(*f);
-                    return;
-                }
-        });
-        m_timer.start();
-    }
-    ~AoAbrir() override { qApp->removeEventFilter(this); }
-    int vezes = 0;
-
-protected:
-    bool eventFilter(QObject *o, QEvent *e) override
-    {
-        if (e->type() == QEvent::Show)
-            if (auto *f = qobject_cast<T *>(o); f && f->isWindow() && !m_pendentes.contains(f))
-                m_pendentes << f;
-        return false;
-    }
-
-private:
-    std::function<void(T &)> m_acao;
-    QList<T *> m_pendentes;
-    QTimer m_timer;
-};
-
-}
 
 class TestPrincipalInicio : public QObject {
     Q_OBJECT
