@@ -28,7 +28,7 @@ function(varnelo_tests folder)
     target_compile_options(${_target} PRIVATE ${VARNELO_WARNINGS})
     add_test(NAME ${_target} COMMAND ${_target})
     set_tests_properties(${_target} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VARNELO_SOURCE_DIR=${CMAKE_SOURCE_DIR};VARNELO_BUILD_DIR=${CMAKE_BINARY_DIR}"
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VARNELO_SOURCE_DIR=${CMAKE_SOURCE_DIR};VARNELO_BUILD_DIR=${CMAKE_BINARY_DIR};VARNELO_E2E=1"
       TIMEOUT 600 LABELS ${folder})
   endforeach()
 endfunction()
