@@ -57,18 +57,14 @@ void TfrmAtualizaCPF::btnGravarClick()
         return;
     }
     TADOConnection *conn = TADOConnection::defaultConnection();
-    // the CPF and its event are recorded together or not at all
-    const bool propria = conn && !conn->inTransaction();
     try {
-        if (propria)
-            conn->beginTrans();
+        // the CPF and its event are recorded together or not at all
+        TTransacao t(conn);
         TStoredProc cpfProc(conn, QStringLiteral("SPUtbgPessoaFisica_cdCPF"));
         cpfProc.setParam(QStringLiteral("@idPessoa"), g.idUsuario);
         cpfProc.setParam(QStringLiteral("@cdCPF"), cpf);
         cpfProc.setParam(QStringLiteral("@flAtualizaFuncionario"), true);
-        cpfProc.execProc();
-        if (cpfProc.hasParam(QStringLiteral("@Retorno")) && cpfProc.retorno() == -1)
-            throw DbError(QStringLiteral("CPF não atualizado"));
+        t.exige(cpfProc, QStringLiteral("CPF não atualizado"));
 
         TStoredProc evento(conn, QStringLiteral("SPIcntEventoContrato2"));
         evento.setParam(QStringLiteral("@dtEvento"), g.DataServidor());
@@ -78,14 +74,9 @@ void TfrmAtualizaCPF::btnGravarClick()
         evento.setParam(QStringLiteral("@idContrato"), 0);
         evento.setParam(QStringLiteral("@idPessoa"), g.idUsuario);
         evento.setParam(QStringLiteral("@idMotivoCancelamento"), VarNull());
-        evento.execProc();
-        if (evento.hasParam(QStringLiteral("@Retorno")) && evento.retorno() == -1)
-            throw DbError(QStringLiteral("evento não gravado"));
-        if (propria)
-            conn->commitTrans();
+        t.exige(evento, QStringLiteral("evento não gravado"));
+        t.commit();
     } catch (const std::exception &) {
-        if (propria && conn->inTransaction())
-            conn->rollbackTrans();
         g.MSG_OK(QStringLiteral("Erro ao atualizar o CPF"));
         return;
     }

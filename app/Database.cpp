@@ -140,6 +140,7 @@ void TADOConnection::open(const ConnectionParams &p)
 void TADOConnection::close()
 {
     m_inTransaction = false;
+    m_depth = 0;
     if (!QSqlDatabase::contains(m_name))
         return;
     {
@@ -224,6 +225,107 @@ void TADOConnection::rollbackTrans()
     } else if (!db.rollback()) {
         throw DbError(errorText(db.lastError()));
     }
+}
+
+void TADOConnection::savepoint(const QString &name)
+{
+    trace(QStringLiteral("SAVE TRANSACTION ") + name);
+    QSqlQuery q(database());
+    const QString sql = m_embedded ? QStringLiteral("SAVEPOINT ") + name : QStringLiteral("SAVE TRANSACTION ") + name;
+    if (!q.exec(sql))
+        throw DbError(errorText(q.lastError()));
+}
+
+void TADOConnection::releaseSavepoint(const QString &name)
+{
+    if (!m_embedded)
+        return;   // SQL Server keeps the work in the outer transaction; nothing to release
+    QSqlQuery q(database());
+    if (!q.exec(QStringLiteral("RELEASE SAVEPOINT ") + name))
+        throw DbError(errorText(q.lastError()));
+}
+
+void TADOConnection::rollbackToSavepoint(const QString &name)
+{
+    trace(QStringLiteral("ROLLBACK TRANSACTION ") + name);
+    QSqlQuery q(database());
+    if (m_embedded) {
+        if (!q.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name) || !q.exec(QStringLiteral("RELEASE SAVEPOINT ") + name))
+            throw DbError(errorText(q.lastError()));
+    } else if (!q.exec(QStringLiteral("ROLLBACK TRANSACTION ") + name)) {
+        throw DbError(errorText(q.lastError()));
+    }
+}
+
+// ---------- client transaction ----------
+
+TTransacao::TTransacao(TADOConnection *connection)
+    : m_conn(connection ? connection : TADOConnection::defaultConnection())
+{
+    if (!m_conn)
+        throw DbError(QStringLiteral("Nenhuma conexão com o banco de dados."));
+    if (m_conn->inTransaction()) {
+        m_savepoint = QStringLiteral("cli_%1").arg(m_conn->m_depth + 1);
+        m_conn->savepoint(m_savepoint);
+    } else {
+        m_conn->beginTrans();
+    }
+    ++m_conn->m_depth;
+    m_open = true;
+}
+
+TTransacao::~TTransacao()
+{
+    try {
+        rollback();
+    } catch (...) {
+        // a destructor must not throw; the connection reports the failure on its next use
+    }
+}
+
+void TTransacao::exec(TStoredProc &sp)
+{
+    sp.execProc();
+    if (sp.hasParam(QStringLiteral("@Retorno")) && sp.retorno() == -1)
+        m_refused = true;
+}
+
+void TTransacao::exige(TStoredProc &sp, const QString &recusa)
+{
+    exec(sp);
+    if (m_refused)
+        throw DbError(recusa);
+}
+
+bool TTransacao::commit()
+{
+    if (!m_open)
+        throw DbError(QStringLiteral("A transação já foi encerrada."));
+    if (m_refused) {
+        rollback();
+        return false;
+    }
+    if (nested())
+        m_conn->releaseSavepoint(m_savepoint);
+    else
+        m_conn->commitTrans();
+    m_open = false;
+    --m_conn->m_depth;
+    return true;
+}
+
+void TTransacao::rollback()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    --m_conn->m_depth;
+    if (!m_conn->inTransaction())
+        return;   // the engine already ended it (connection lost, disk full)
+    if (nested())
+        m_conn->rollbackToSavepoint(m_savepoint);
+    else
+        m_conn->rollbackTrans();
 }
 
 // ---------- fields ----------

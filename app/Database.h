@@ -40,11 +40,16 @@ public:
     const ConnectionParams &params() const { return m_params; }
     QSqlDatabase database() const;
 
-    // Client transactions for windows that write several things at once.
+    // Raw transaction primitives: windows use TTransacao below, never these directly.
     void beginTrans();
     void commitTrans();
     void rollbackTrans();
     bool inTransaction() const { return m_inTransaction; }
+    // Savepoints inside an open transaction (nested TTransacao).
+    void savepoint(const QString &name);
+    void releaseSavepoint(const QString &name);
+    void rollbackToSavepoint(const QString &name);
+    int transactionDepth() const { return m_depth; }
 
     // Text as the active engine runs it.
     QString translate(const QString &tsql) const;
@@ -67,6 +72,8 @@ private:
     ConnectionParams m_params;
     bool m_embedded = false;
     bool m_inTransaction = false;
+    int m_depth = 0;   // open TTransacao objects on this connection
+    friend class TTransacao;
 };
 
 // One column of the current row, with Delphi-like conversions (Null -> 0 / "" / invalid date).
@@ -173,6 +180,51 @@ private:
     bool m_described = false;
     QVariant m_return;
 };
+
+// One client transaction: every write between its construction and commit() is kept, or none.
+//
+//     TTransacao t;              // opens (or, inside another TTransacao, sets a savepoint)
+//     t.exec(spItem);            // procedures run through it
+//     if (!t.commit()) ...       // false: a procedure refused, nothing was written
+//
+// The destructor rolls back whatever was not committed, so an exception anywhere undoes the
+// whole block. Nested on the same connection it is a savepoint: the inner block's failure undoes
+// only its own work and the outer block decides.
+//
+// The rule for @Retorno: a procedure run through exec() that answers @Retorno = -1 has refused.
+// The transaction is then marked refused, and commit() rolls back instead and returns false
+// (the procedure's own outputs and retorno() are still there for the message). Calls that must
+// stop at once use exige(), which throws DbError with the given text on -1.
+class TTransacao {
+public:
+    explicit TTransacao(TADOConnection *connection = nullptr);
+    ~TTransacao();
+    TTransacao(const TTransacao &) = delete;
+    TTransacao &operator=(const TTransacao &) = delete;
+
+    void exec(TStoredProc &sp);                            // runs it; -1 marks the transaction refused
+    void exige(TStoredProc &sp, const QString &recusa);    // runs it; -1 throws DbError(recusa)
+    bool commit();       // true when written; false when refused (then rolled back)
+    void rollback();     // undoes now (idempotent)
+    bool refused() const { return m_refused; }
+    bool nested() const { return !m_savepoint.isEmpty(); }
+    TADOConnection *connection() const { return m_conn; }
+
+private:
+    TADOConnection *m_conn;
+    QString m_savepoint;
+    bool m_open = false;
+    bool m_refused = false;
+};
+
+// Runs acao inside one TTransacao: all of its writes or none of them (an exception rolls back).
+template <class F>
+void EmTransacao(F &&acao, TADOConnection *connection = nullptr)
+{
+    TTransacao t(connection);
+    acao();
+    t.commit();
+}
 
 // `like` search text: "%text%" with %, _ and [ escaped the T-SQL way.
 QString likeContains(const QString &text);

@@ -44,24 +44,15 @@ void reativaAposFerias(const QString &login, const QDateTime &agora)
     if (!fim.isValid() || agora.date() < fim)
         return;
 
-    TADOConnection *conn = conexao();
-    const bool propria = conn && !conn->inTransaction();
-    if (propria)
-        conn->beginTrans();
-    try {
-        TQuery u(QStringLiteral("update segUsuario set dtInativo = NULL where idPessoa = :idPessoa"));
-        u.bind(QStringLiteral("idPessoa"), idPessoa);
-        u.execSql();
-        TQuery f(QStringLiteral("update dbFolha..folFerias set flInativo = 1 where idFerias = :idFerias"));
-        f.bind(QStringLiteral("idFerias"), idFerias);
-        f.execSql();
-        if (propria)
-            conn->commitTrans();
-    } catch (...) {
-        if (propria)
-            conn->rollbackTrans();
-        throw;
-    }
+    // the user and the holiday row change together, or neither
+    TTransacao t(conexao());
+    TQuery u(QStringLiteral("update segUsuario set dtInativo = NULL where idPessoa = :idPessoa"));
+    u.bind(QStringLiteral("idPessoa"), idPessoa);
+    u.execSql();
+    TQuery f(QStringLiteral("update dbFolha..folFerias set flInativo = 1 where idFerias = :idFerias"));
+    f.bind(QStringLiteral("idFerias"), idFerias);
+    f.execSql();
+    t.commit();
 }
 
 int inteiro(const TQuery &q, const char *campo)

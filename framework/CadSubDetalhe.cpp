@@ -165,32 +165,24 @@ void TfrmCad_SubDetalhe::btnGravarClick()
     if (grupo == 0)
         return;
     // the whole difference, or nothing: a failure leaves the assignment as it was
-    TADOConnection *conn = TADOConnection::defaultConnection();
-    if (!conn)
-        throw DbError(QStringLiteral("Nenhuma conexão com o banco de dados."));
-    conn->beginTrans();
-    try {
-        for (int k = 0; k < lsvDetalhe->topLevelItemCount(); ++k) {
-            const QTreeWidgetItem *item = lsvDetalhe->topLevelItem(k);
-            const bool marcado = item->checkState(0) == Qt::Checked;
-            const bool antes = DetalheAntes.contains(chave(item));
-            if (marcado == antes)
-                continue;
-            idGrupo = grupo;
-            idDetalhe = chave(item);
-            if (marcado) {
-                SetInsert();
-                spInsere.execProc();
-            } else {
-                SetDelete();
-                spExclui.execProc();
-            }
+    TTransacao t;
+    for (int k = 0; k < lsvDetalhe->topLevelItemCount(); ++k) {
+        const QTreeWidgetItem *item = lsvDetalhe->topLevelItem(k);
+        const bool marcado = item->checkState(0) == Qt::Checked;
+        const bool antes = DetalheAntes.contains(chave(item));
+        if (marcado == antes)
+            continue;
+        idGrupo = grupo;
+        idDetalhe = chave(item);
+        if (marcado) {
+            SetInsert();
+            spInsere.execProc();
+        } else {
+            SetDelete();
+            spExclui.execProc();
         }
-        conn->commitTrans();
-    } catch (...) {
-        conn->rollbackTrans();
-        throw;
     }
+    t.commit();
     MontaSubDetalhes(chkSomenteSelecionados->isChecked());
 }
 

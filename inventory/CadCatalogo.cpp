@@ -600,26 +600,15 @@ void TfrmCadCatalogo::SetUpdate()
     SPU.setParam(QStringLiteral("@vlPercentualMarkup"), m_markup);
     SPU.setParam(QStringLiteral("@vlPercentualImposto"), m_imposto);
     // deactivating the item deactivates its stock-location rows: both are saved, or neither
-    TADOConnection *conn = TADOConnection::defaultConnection();
-    if (!conn)
-        throw DbError(QStringLiteral("Nenhuma conexão com o banco de dados."));
-    conn->beginTrans();
-    try {
-        if (m_ativoAoCarregar && chkDesativado->isChecked()) {
-            TStoredProc st(nullptr, QStringLiteral("SPUestItemLocal_Status"));
-            st.setParam(QStringLiteral("@idItem"), ChaveID);
-            st.setParam(QStringLiteral("@Status"), true);
-            st.execProc();
-        }
-        SPU.execProc();
-    } catch (...) {
-        conn->rollbackTrans();
-        throw;
+    TTransacao t;
+    if (m_ativoAoCarregar && chkDesativado->isChecked()) {
+        TStoredProc st(nullptr, QStringLiteral("SPUestItemLocal_Status"));
+        st.setParam(QStringLiteral("@idItem"), ChaveID);
+        st.setParam(QStringLiteral("@Status"), true);
+        t.exec(st);
     }
-    if (SPU.retorno() == -1)
-        conn->rollbackTrans();
-    else
-        conn->commitTrans();
+    t.exec(SPU);
+    t.commit();   // a refusal (@Retorno -1) rolls both back; the window reports it from SPU
 }
 
 void TfrmCadCatalogo::SetDelete()

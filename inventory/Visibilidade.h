@@ -35,22 +35,6 @@ void PreencheCbb(QComboBox *cbb, TQuery &q, const QString &campoChave, const QSt
 // Money/number text with two decimals and the decimal comma ("1.234,56").
 QString FormataValor(double v, int decimais = 2);
 
-// Runs acao inside one client transaction: all of its writes or none of them.
-template <class F>
-void EmTransacao(F &&acao)
-{
-    TADOConnection *conn = TADOConnection::defaultConnection();
-    if (!conn)
-        throw DbError(QStringLiteral("Nenhuma conexão com o banco de dados."));
-    conn->beginTrans();
-    try {
-        acao();
-        conn->commitTrans();
-    } catch (...) {
-        conn->rollbackTrans();
-        throw;
-    }
-}
 
 }
 
