@@ -1,6 +1,6 @@
-#include "Procedures.h"
-#include "ServerClock.h"
-#include "SqliteHandle.h"
+#include "centraldb/Procedures.h"
+#include "centraldb/ServerClock.h"
+#include "centraldb/SqliteHandle.h"
 
 #include <optional>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "DbError.h"
+#include "centraldb/DbError.h"
 
 #include <QList>
 #include <QMap>

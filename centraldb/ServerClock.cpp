@@ -1,4 +1,4 @@
-#include "ServerClock.h"
+#include "centraldb/ServerClock.h"
 #include <QMutex>
 #include <QProcessEnvironment>
 

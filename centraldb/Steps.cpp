@@ -1,5 +1,5 @@
-#include "Schema.h"
-#include "Steps.h"
+#include "centraldb/Schema.h"
+#include "centraldb/Steps.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "Schema.h"
+#include "centraldb/Schema.h"
 
 // One pair per area of the central database (each in its own source file).
 namespace Schema {

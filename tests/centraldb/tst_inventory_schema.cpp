@@ -1,5 +1,5 @@
-#include "Database.h"
-#include "ServerClock.h"
+#include "app/Database.h"
+#include "centraldb/ServerClock.h"
 #include "TestSupport.h"
 
 #include <QtTest>

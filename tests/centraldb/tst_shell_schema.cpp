@@ -1,7 +1,7 @@
-#include "Database.h"
-#include "ServerClock.h"
-#include "ShellData.h"
-#include "SqliteHandle.h"
+#include "app/Database.h"
+#include "centraldb/ServerClock.h"
+#include "centraldb/shell/ShellData.h"
+#include "centraldb/SqliteHandle.h"
 #include "TestSupport.h"
 
 #include <QCryptographicHash>

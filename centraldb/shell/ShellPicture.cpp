@@ -1,4 +1,4 @@
-#include "ShellData.h"
+#include "centraldb/shell/ShellData.h"
 
 #include <QHash>
 #include <QtEndian>

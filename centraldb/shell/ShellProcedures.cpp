@@ -1,6 +1,6 @@
-#include "Procedures.h"
-#include "ServerClock.h"
-#include "ShellData.h"
+#include "centraldb/Procedures.h"
+#include "centraldb/ServerClock.h"
+#include "centraldb/shell/ShellData.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,6 +1,6 @@
-#include "DbError.h"
-#include "ServerClock.h"
-#include "ShellData.h"
+#include "centraldb/DbError.h"
+#include "centraldb/ServerClock.h"
+#include "centraldb/shell/ShellData.h"
 
 #include <QCryptographicHash>
 #include <QSqlError>

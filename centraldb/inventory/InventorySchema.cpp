@@ -1,6 +1,6 @@
-#include "InventoryInternal.h"
-#include "Procedures.h"
-#include "Steps.h"
+#include "centraldb/inventory/InventoryInternal.h"
+#include "centraldb/Procedures.h"
+#include "centraldb/Steps.h"
 
 // Units, item catalog and registries, stock locations and local stock, movement types and
 // movements. Foreign keys are declared everywhere so that the database itself refuses to

@@ -1,6 +1,6 @@
-#include "DbError.h"
-#include "InventoryInternal.h"
-#include "ServerClock.h"
+#include "centraldb/DbError.h"
+#include "centraldb/inventory/InventoryInternal.h"
+#include "centraldb/ServerClock.h"
 
 #include <QRandomGenerator>
 #include <QSet>

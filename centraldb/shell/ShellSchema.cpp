@@ -1,6 +1,6 @@
-#include "Procedures.h"
-#include "ShellData.h"
-#include "Steps.h"
+#include "centraldb/Procedures.h"
+#include "centraldb/shell/ShellData.h"
+#include "centraldb/Steps.h"
 
 // Security, people, companies, branches, parameters, login, main window and the pending-acceptance
 // blocking. Payroll (dbFolha) holds employees, careers and holidays.

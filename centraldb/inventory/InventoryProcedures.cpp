@@ -1,6 +1,6 @@
-#include "InventoryInternal.h"
-#include "Procedures.h"
-#include "ServerClock.h"
+#include "centraldb/inventory/InventoryInternal.h"
+#include "centraldb/Procedures.h"
+#include "centraldb/ServerClock.h"
 
 #include <QSqlQuery>
 #include <cmath>
