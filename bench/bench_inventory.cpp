@@ -1,9 +1,9 @@
 // Item catalog timings on 100,000 items and 300,000 item locals (embedded engine): the list's
 // first 100 rows and a name search, for a user who sees every item and for one whose type and
 // group links let him see one item in two hundred (both visibility links filter). Prints medians.
-#include "Application.h"
-#include "CadCatalogo.h"
-#include "Geral.h"
+#include "app/Application.h"
+#include "app/Geral.h"
+#include "inventory/catalogo/CadCatalogo.h"
 #include "ScriptedDialogs.h"
 #include "TestSupport.h"
 

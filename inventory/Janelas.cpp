@@ -1,18 +1,27 @@
-#include "Janelas.h"
-#include "CadCatalogo.h"
-#include "CadEstoqueLocal.h"
-#include "CadLocal.h"
-#include "CadRegistros.h"
-#include "CadUnidade.h"
-#include "ItensLocalMultiplos.h"
-#include "Geral.h"
-#include "RegistroJanelas.h"
+#include "inventory/Janelas.h"
+#include "app/Geral.h"
+#include "app/RegistroJanelas.h"
+#include "inventory/catalogo/CadCatalogo.h"
+#include "inventory/locais/CadEstoqueLocal2.h"
+#include "inventory/locais/CadLocal.h"
+#include "inventory/locais/CadLocalFilial.h"
+#include "inventory/locais/CadTipoLocal.h"
+#include "inventory/locais/CadUsuarioLocal.h"
+#include "inventory/locais/DefinirValores.h"
+#include "inventory/locais/IncluirItensLocal.h"
+#include "inventory/registros/CadFabricante.h"
+#include "inventory/registros/CadFornecedor.h"
+#include "inventory/registros/CadGrupoItem.h"
+#include "inventory/registros/CadPessoaJuridica.h"
+#include "inventory/registros/CadTipoItem.h"
+#include "inventory/registros/CadUnidade.h"
 
 namespace {
+// The menu opens a window by its class name, taken from the class itself.
 template <class T>
-void registra(const char *classe)
+void registra()
 {
-    RegistroJanelas::registra(QLatin1String(classe), [] {
+    RegistroJanelas::registra(QLatin1String(T::staticMetaObject.className()), [] {
         T *frm = nullptr;
         Geral().CriaForm(frm, false);
     });
@@ -23,20 +32,20 @@ namespace Inventario {
 
 void registraJanelas()
 {
-    registra<TfrmCadUnidade>("TfrmCadUnidade");
-    registra<TfrmCadGrupoItem>("TfrmCadGrupoItem");
-    registra<TfrmCadTipoItem>("TfrmCadTipoItem");
-    registra<TfrmCadFabricante>("TfrmCadFabricante");
-    registra<TfrmCadFornecedor>("TfrmCadFornecedor");
-    registra<TfrmCadPessoaJuridica>("TfrmCadPessoaJuridica");
-    registra<TfrmCadCatalogo>("TfrmCadCatalogo");
-    registra<TfrmCadLocal>("TfrmCadLocal");
-    registra<TfrmCadTipoLocal>("TfrmCadTipoLocal");
-    registra<TfrmCadEstoqueLocal2>("TfrmCadEstoqueLocal2");
-    registra<TfrmIncluirItensLocal>("TfrmIncluirItensLocal");
-    registra<TfrmDefinirValores>("TfrmDefinirValores");
-    registra<TfrmCadLocalFilial>("TfrmCadLocalFilial");
-    registra<TfrmCadUsuarioLocal>("TfrmCadUsuarioLocal");
+    registra<TfrmCadUnidade>();
+    registra<TfrmCadGrupoItem>();
+    registra<TfrmCadTipoItem>();
+    registra<TfrmCadFabricante>();
+    registra<TfrmCadFornecedor>();
+    registra<TfrmCadPessoaJuridica>();
+    registra<TfrmCadCatalogo>();
+    registra<TfrmCadLocal>();
+    registra<TfrmCadTipoLocal>();
+    registra<TfrmCadEstoqueLocal2>();
+    registra<TfrmIncluirItensLocal>();
+    registra<TfrmDefinirValores>();
+    registra<TfrmCadLocalFilial>();
+    registra<TfrmCadUsuarioLocal>();
 }
 
 }

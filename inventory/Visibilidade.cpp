@@ -1,4 +1,4 @@
-#include "Visibilidade.h"
+#include "inventory/Visibilidade.h"
 
 #include <QComboBox>
 #include <QLocale>
@@ -34,7 +34,7 @@ QString FormataValor(double v, int decimais) { return QLocale(QLocale::Portugues
 
 }
 
-#include "CadSP.h"
+#include "framework/CadSP.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

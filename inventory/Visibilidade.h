@@ -1,7 +1,7 @@
 #pragma once
-#include "Database.h"
-#include "DbGrid.h"
-#include "Geral.h"
+#include "app/Database.h"
+#include "app/DbGrid.h"
+#include "app/Geral.h"
 
 #include <QString>
 

@@ -1,15 +1,18 @@
-#include "CadCatalogo.h"
-#include "CadRegistros.h"
-#include "CadUnidade.h"
-#include "Geral.h"
-#include "NumericEdits.h"
-#include "Permissoes.h"
-#include "Visibilidade.h"
+#include "inventory/catalogo/CadCatalogo.h"
+#include "app/Geral.h"
+#include "framework/NumericEdits.h"
+#include "inventory/Campos.h"
+#include "inventory/Visibilidade.h"
+#include "inventory/catalogo/EditaComposicaoItem.h"
+#include "inventory/catalogo/EditaItemLocal.h"
+#include "inventory/registros/CadFabricante.h"
+#include "inventory/registros/CadFornecedor.h"
+#include "inventory/registros/CadGrupoItem.h"
+#include "inventory/registros/CadTipoItem.h"
+#include "inventory/registros/CadUnidade.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEvent>
-#include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -25,8 +28,6 @@ using namespace Inventario;
 
 namespace {
 
-QString decimal(double v) { return QString::number(v, 'f', 2).replace(u'.', u','); }
-
 TDBGrid *novaGrade(QWidget *pai, const char *nome, TQueryModel *model)
 {
     auto *g = new TDBGrid(pai);
@@ -35,154 +36,6 @@ TDBGrid *novaGrade(QWidget *pai, const char *nome, TQueryModel *model)
     return g;
 }
 
-QPushButton *novoBotao(QWidget *pai, const char *nome, const QString &texto)
-{
-    auto *b = new QPushButton(texto, pai);
-    b->setObjectName(QString::fromLatin1(nome));
-    return b;
-}
-
-}
-
-// ====================================================================== item local editor
-
-TfrmEditaItemLocal::TfrmEditaItemLocal(QWidget *owner) : TfrmSimples(owner)
-{
-    setWindowTitle(QStringLiteral("Editar Item Local"));
-    setWindowFlags(windowFlags() | Qt::Window | Qt::Dialog);
-    auto *v = new QVBoxLayout(this);
-    lblItem = new QLabel(this);
-    lblItem->setObjectName(QStringLiteral("lblItem"));
-    v->addWidget(lblItem);
-    auto *f = new QFormLayout;
-    edtValor = new TFloatEdt(this);
-    edtValor->setObjectName(QStringLiteral("edtValor"));
-    f->addRow(QStringLiteral("Valor de Locação"), edtValor);
-    v->addLayout(f);
-    auto *h = new QHBoxLayout;
-    h->addStretch();
-    btnOK = novoBotao(this, "btnOK", QStringLiteral("OK"));
-    btnCancelar = novoBotao(this, "btnCancelar", QStringLiteral("Cancelar"));
-    h->addWidget(btnOK);
-    h->addWidget(btnCancelar);
-    v->addLayout(h);
-    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
-    connect(btnCancelar, &QPushButton::clicked, this, [this] { done(ModalResult::Cancel); });
-}
-
-void TfrmEditaItemLocal::btnOKClick()
-{
-    if (edtValor->Valor() <= 0) {
-        Geral().MSG_OK(QStringLiteral("O valor deve ser maior que zero."), false);
-        edtValor->setFocus();
-        return;
-    }
-    done(ModalResult::OK);
-}
-
-// ====================================================================== component editor
-
-TfrmEditaComposicaoItem::TfrmEditaComposicaoItem(QWidget *owner) : TfrmSimples(owner)
-{
-    setWindowTitle(QStringLiteral("Composição do item"));
-    setWindowFlags(windowFlags() | Qt::Window | Qt::Dialog);
-    resize(520, 220);
-    auto *v = new QVBoxLayout(this);
-    auto *f = new QFormLayout;
-    cbbItem = new QComboBox(this);
-    cbbItem->setObjectName(QStringLiteral("cbbItem"));
-    cbbUnidade = new QComboBox(this);
-    cbbUnidade->setObjectName(QStringLiteral("cbbUnidade"));
-    edtQuantidade = new TFloatEdt(this);
-    edtQuantidade->setObjectName(QStringLiteral("edtQuantidade"));
-    edtVlUnitario = new QLineEdit(this);
-    edtVlUnitario->setObjectName(QStringLiteral("edtVlUnitario"));
-    edtVlUnitario->setAlignment(Qt::AlignRight);
-    edtVlTotal = new QLineEdit(this);
-    edtVlTotal->setObjectName(QStringLiteral("edtVlTotal"));
-    edtVlTotal->setReadOnly(true);
-    edtVlTotal->setAlignment(Qt::AlignRight);
-    f->addRow(QStringLiteral("Item"), cbbItem);
-    f->addRow(QStringLiteral("Un. de Medida"), cbbUnidade);
-    f->addRow(QStringLiteral("Quantidade"), edtQuantidade);
-    f->addRow(QStringLiteral("Vl. Unitário"), edtVlUnitario);
-    f->addRow(QStringLiteral("Vl. Total"), edtVlTotal);
-    v->addLayout(f);
-    auto *h = new QHBoxLayout;
-    h->addStretch();
-    btnOK = novoBotao(this, "btnOK", QStringLiteral("OK"));
-    btnCancelar = novoBotao(this, "btnCancelar", QStringLiteral("Cancelar"));
-    h->addWidget(btnOK);
-    h->addWidget(btnCancelar);
-    v->addLayout(h);
-    edtQuantidade->installEventFilter(this);
-    edtVlUnitario->installEventFilter(this);
-    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
-    connect(btnCancelar, &QPushButton::clicked, this, [this] { done(ModalResult::Cancel); });
-}
-
-QString TfrmEditaComposicaoItem::Formata4(double v) { return QString::number(v, 'f', 4).replace(u'.', u','); }
-
-double TfrmEditaComposicaoItem::Le4(const QString &texto)
-{
-    QString t = texto.trimmed();
-    t.remove(u'.');
-    t.replace(u',', u'.');
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    return ok ? v : 0;
-}
-
-void TfrmEditaComposicaoItem::Prepara(int item, int unidade, double quantidade, double valorUnitario, bool alterando)
-{
-    TQuery q;
-    q.setSql(SqlItensVisiveis(alterando));
-    BindVisibilidade(q);
-    if (alterando)
-        q.bind(QStringLiteral(":idItemAtual"), item);
-    PreencheCbb(cbbItem, q, QStringLiteral("idItem"), QStringLiteral("nmItem"), item, QStringLiteral("Selecione o item"));
-    TQuery u(QStringLiteral("Select idUnidade, CONCAT(nmUnidade, ' / ', sgUnidade) As nmUnidade From estUnidade (NoLock) Order By nmUnidade"));
-    PreencheCbb(cbbUnidade, u, QStringLiteral("idUnidade"), QStringLiteral("nmUnidade"), unidade, QStringLiteral("-- Selecione a unidade --"));
-    edtQuantidade->SetValor(quantidade);
-    edtVlUnitario->setText(Formata4(valorUnitario));
-    CalculaTotal();
-    cbbItem->setEnabled(!alterando);
-    if (alterando)
-        edtQuantidade->setFocus();
-}
-
-int TfrmEditaComposicaoItem::idItem() const { return TGeral::CbbChave(cbbItem); }
-int TfrmEditaComposicaoItem::idUnidade() const { return TGeral::CbbChave(cbbUnidade); }
-double TfrmEditaComposicaoItem::Quantidade() const { return edtQuantidade->Valor(); }
-double TfrmEditaComposicaoItem::ValorUnitario() const { return Le4(edtVlUnitario->text()); }
-
-void TfrmEditaComposicaoItem::CalculaTotal()
-{
-    edtVlUnitario->setText(Formata4(ValorUnitario()));
-    edtVlTotal->setText(decimal(Quantidade() * ValorUnitario()));
-}
-
-bool TfrmEditaComposicaoItem::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::FocusOut && (watched == edtQuantidade || watched == edtVlUnitario))
-        CalculaTotal();
-    return TfrmSimples::eventFilter(watched, event);
-}
-
-void TfrmEditaComposicaoItem::btnOKClick()
-{
-    CalculaTotal();
-    if (idItem() <= 0) {
-        Geral().MSG_OK(QStringLiteral("Selecione o item."), false);
-        cbbItem->setFocus();
-        return;
-    }
-    if (idUnidade() <= 0) {
-        Geral().MSG_OK(QStringLiteral("Selecione a unidade de medida."), false);
-        cbbUnidade->setFocus();
-        return;
-    }
-    done(ModalResult::OK);
 }
 
 // ====================================================================== catalog
@@ -191,10 +44,7 @@ TfrmCadCatalogo::TfrmCadCatalogo(QWidget *owner) : TfrmCAD_SPMestreDetalhe2(owne
 {
     setWindowTitle(QStringLiteral("Catalogo de Itens"));
     resize(900, 640);
-    Permissoes::setTag(this, CodigoJanela);
-    Permissoes::setTag(tbtInclui, CodigoJanela + 1);
-    Permissoes::setTag(tbtAltera, CodigoJanela + 2);
-    Permissoes::setTag(tbtExclui, CodigoJanela + 5);
+    CodigosPermissao(this, CodigoJanela);
 
     cmbLocalizaPor->addItem(QStringLiteral("Nome do Item"), QStringLiteral("I.nmItem"));
     cmbLocalizaPor->addItem(QStringLiteral("Grupo"), QStringLiteral("G.nmGrupo"));
@@ -313,8 +163,8 @@ TfrmCadCatalogo::TfrmCadCatalogo(QWidget *owner) : TfrmCAD_SPMestreDetalhe2(owne
     dbgFornecedores = novaGrade(tbsFornecedores, "dbgFornecedores", qryFornecedores);
     vf->addWidget(dbgFornecedores, 1);
     auto *hf = new QHBoxLayout;
-    btnIncluirFornecedor = novoBotao(tbsFornecedores, "btnIncluirFornecedor", QStringLiteral("Incluir Fornecedor"));
-    btnRemoverFornecedor = novoBotao(tbsFornecedores, "btnRemoverFornecedor", QStringLiteral("Remover Fornecedor"));
+    btnIncluirFornecedor = NovoBotao(tbsFornecedores, "btnIncluirFornecedor", QStringLiteral("Incluir Fornecedor"));
+    btnRemoverFornecedor = NovoBotao(tbsFornecedores, "btnRemoverFornecedor", QStringLiteral("Remover Fornecedor"));
     hf->addWidget(btnIncluirFornecedor);
     hf->addWidget(btnRemoverFornecedor);
     hf->addStretch();
@@ -344,7 +194,7 @@ TfrmCadCatalogo::TfrmCadCatalogo(QWidget *owner) : TfrmCAD_SPMestreDetalhe2(owne
     edtMarkup->setObjectName(QStringLiteral("edtMarkup"));
     edtImposto = new TFloatEdt(tbsComposicao);
     edtImposto->setObjectName(QStringLiteral("edtImposto"));
-    btnAplicar = novoBotao(tbsComposicao, "btnAplicar", QStringLiteral("Aplicar"));
+    btnAplicar = NovoBotao(tbsComposicao, "btnAplicar", QStringLiteral("Aplicar"));
     hp->addWidget(new QLabel(QStringLiteral("Percent. Markup"), tbsComposicao));
     hp->addWidget(edtMarkup);
     hp->addWidget(new QLabel(QStringLiteral("Percent. Impostos"), tbsComposicao));
@@ -376,9 +226,9 @@ TfrmCadCatalogo::TfrmCadCatalogo(QWidget *owner) : TfrmCAD_SPMestreDetalhe2(owne
     dbgComposicao = novaGrade(tbsComposicao, "dbgComposicao", qryComposicao);
     vc->addWidget(dbgComposicao, 1);
     auto *hc = new QHBoxLayout;
-    btnAdicionarItem = novoBotao(tbsComposicao, "btnAdicionarItem", QStringLiteral("Adicionar Item"));
-    btnAlterarItem = novoBotao(tbsComposicao, "btnAlterarItem", QStringLiteral("Alterar Item"));
-    btnRemoverItem = novoBotao(tbsComposicao, "btnRemoverItem", QStringLiteral("Remover Item"));
+    btnAdicionarItem = NovoBotao(tbsComposicao, "btnAdicionarItem", QStringLiteral("Adicionar Item"));
+    btnAlterarItem = NovoBotao(tbsComposicao, "btnAlterarItem", QStringLiteral("Alterar Item"));
+    btnRemoverItem = NovoBotao(tbsComposicao, "btnRemoverItem", QStringLiteral("Remover Item"));
     hc->addWidget(btnAdicionarItem);
     hc->addWidget(btnAlterarItem);
     hc->addWidget(btnRemoverItem);
@@ -760,12 +610,12 @@ void TfrmCadCatalogo::CarregaComposicao()
     v.bind(QStringLiteral(":idItem"), ChaveID);
     v.open();
     auto campo = [&v](const char *n) { return v.eof() ? 0.0 : v.field(QString::fromLatin1(n)).asFloat(); };
-    lblCusto->setText(QStringLiteral("R$ ") + decimal(campo("vlCustoProduto")));
-    lblPrecoSugerido->setText(QStringLiteral("R$ ") + decimal(campo("vlPrecoVendaSugerido")));
-    lblMargem->setText(QStringLiteral("R$ ") + decimal(campo("vlMargem")));
-    lblImposto->setText(QStringLiteral("R$ ") + decimal(campo("vlImpostoAPagar")));
-    lblPercMargem->setText(decimal(campo("vlPercentualMargem")) + QStringLiteral(" %"));
-    lblPercImposto->setText(decimal(campo("vlPercentualImposto")) + QStringLiteral(" %"));
+    lblCusto->setText(QStringLiteral("R$ ") + FormataValor(campo("vlCustoProduto")));
+    lblPrecoSugerido->setText(QStringLiteral("R$ ") + FormataValor(campo("vlPrecoVendaSugerido")));
+    lblMargem->setText(QStringLiteral("R$ ") + FormataValor(campo("vlMargem")));
+    lblImposto->setText(QStringLiteral("R$ ") + FormataValor(campo("vlImpostoAPagar")));
+    lblPercMargem->setText(FormataValor(campo("vlPercentualMargem")) + QStringLiteral(" %"));
+    lblPercImposto->setText(FormataValor(campo("vlPercentualImposto")) + QStringLiteral(" %"));
 
     qryComposicao->setSql(QStringLiteral(
         "Select C.idComposicaoItem, C.idItem, I.nmItem, C.qtItem, C.idUnidade, CONCAT(U.nmUnidade, ' / ', U.sgUnidade) As nmUnidade,"

@@ -1,6 +1,5 @@
 #pragma once
-#include "CadMestreDetalhe.h"
-#include "FormSimples.h"
+#include "framework/CadMestreDetalhe.h"
 
 class QCheckBox;
 class QComboBox;
@@ -10,50 +9,6 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 class TFloatEdt;
-
-// Rental value of one item in one location ("Editar Item Local").
-class TfrmEditaItemLocal : public TfrmSimples {
-    Q_OBJECT
-public:
-    explicit TfrmEditaItemLocal(QWidget *owner = nullptr);
-
-    QLabel *lblItem;
-    TFloatEdt *edtValor;
-    QPushButton *btnOK;
-    QPushButton *btnCancelar;
-
-    void btnOKClick();
-};
-
-// One component of a composed item ("Composição do item"). The unit value keeps four decimals.
-class TfrmEditaComposicaoItem : public TfrmSimples {
-    Q_OBJECT
-public:
-    explicit TfrmEditaComposicaoItem(QWidget *owner = nullptr);
-
-    QComboBox *cbbItem;
-    QComboBox *cbbUnidade;
-    TFloatEdt *edtQuantidade;
-    QLineEdit *edtVlUnitario;
-    QLineEdit *edtVlTotal;
-    QPushButton *btnOK;
-    QPushButton *btnCancelar;
-
-    // Fills the pickers; altering: the component is fixed and the focus starts on the quantity.
-    void Prepara(int idItem, int idUnidade, double quantidade, double valorUnitario, bool alterando);
-    int idItem() const;
-    int idUnidade() const;
-    double Quantidade() const;
-    double ValorUnitario() const;
-    void CalculaTotal();
-    void btnOKClick();
-
-    static QString Formata4(double v);
-    static double Le4(const QString &texto);
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-};
 
 // The item catalog: the item on the "Cadastro" page, and in browse mode its suppliers, its
 // stock locations (rental value) and its composition (bill of materials, markup and tax).

@@ -1,9 +1,10 @@
-#include "CadEstoqueLocal.h"
-#include "CadCatalogo.h"
-#include "CadLocal.h"
-#include "Geral.h"
-#include "NumericEdits.h"
-#include "Visibilidade.h"
+#include "inventory/locais/CadEstoqueLocal2.h"
+#include "app/Geral.h"
+#include "framework/NumericEdits.h"
+#include "inventory/Visibilidade.h"
+#include "inventory/catalogo/CadCatalogo.h"
+#include "inventory/locais/CadLocal.h"
+#include "inventory/movimentos/Abertura.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -414,12 +415,8 @@ void TfrmCadEstoqueLocal2::tbtGravaClick()
                 return;
             }
         }
-        if (Geral().Volte(QStringLiteral("Select idTipoMovimento From estTipoMovimento (NoLock) Where nmMovimento = 'CADASTRO INICIAL'"),
-                          QStringLiteral("idTipoMovimento"))
-                .isNull()) {
-            Geral().MSG_OK(QStringLiteral("O tipo de movimento 'Cadastro Inicial' não foi encontrato. Ele é necessário para que se possa cadastrar itens.\r"
-                                          "Este item não foi cadastrado!"),
-                           false);
+        if (TipoMovimentoAbertura().isNull()) {
+            Geral().MSG_OK(MensagemSemTipoAbertura(), false);
             return;
         }
     }
@@ -429,8 +426,6 @@ void TfrmCadEstoqueLocal2::tbtGravaClick()
 void TfrmCadEstoqueLocal2::SetInsert()
 {
     AjustaQuantidades();
-    const QVariant tipo = Geral().Volte(QStringLiteral("Select idTipoMovimento From estTipoMovimento (NoLock) Where nmMovimento = 'CADASTRO INICIAL'"),
-                                        QStringLiteral("idTipoMovimento"));
     SPI.setParam(QStringLiteral("@cdBarras"), VarNull());
     Parametros(SPI);
     // the item local and its opening record are saved together, or neither
@@ -439,20 +434,7 @@ void TfrmCadEstoqueLocal2::SetInsert()
         if (SPI.retorno() == -1)
             throw DbError(QStringLiteral("Tentativa de Inserir falhou!"));
         const int novo = SPI.param(QStringLiteral("@idItemLocal")).toInt();
-        TStoredProc mov(nullptr, QStringLiteral("SPIestMovimento"));
-        mov.setParam(QStringLiteral("@dtMovimento"), Geral().DataServidor());
-        mov.setParam(QStringLiteral("@qtMovimento"), edtQtAtual->Valor());
-        mov.setParam(QStringLiteral("@dsMovimento"), QStringLiteral("Cadastro inicial de item"));
-        mov.setParam(QStringLiteral("@cdDocumento"), VarNull());
-        mov.setParam(QStringLiteral("@vlMovimento"), edtQtAtual->Valor() * edtVlCompra->Valor());
-        mov.setParam(QStringLiteral("@idItemLocal"), novo);
-        mov.setParam(QStringLiteral("@idTipoMovimento"), tipo);
-        mov.setParam(QStringLiteral("@idUsuario"), Geral().idUsuario);
-        mov.setParam(QStringLiteral("@idLocalTransferencia"), VarNull());
-        mov.setParam(QStringLiteral("@idOS"), VarNull());
-        mov.setParam(QStringLiteral("@idMovimentoConfirma"), VarNull());
-        mov.setParam(QStringLiteral("@AlteraEstoqueLocal"), false);
-        mov.execProc();
+        RegistraAbertura({novo, edtQtAtual->Valor(), edtVlCompra->Valor(), QStringLiteral("Cadastro inicial de item"), {}, {}});
         ChaveID = novo;
     });
     edtCdBarras->setText(Geral()

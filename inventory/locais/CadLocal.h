@@ -1,6 +1,5 @@
 #pragma once
-#include "CadSP.h"
-#include "CadSubDetalhe.h"
+#include "framework/CadSP.h"
 
 class QCheckBox;
 class QComboBox;
@@ -38,48 +37,4 @@ public:
 
 private:
     void Parametros(TStoredProc &sp);
-};
-
-// Location types (estTipoLocal), kept in upper case.
-class TfrmCadTipoLocal : public TfrmCad_SP {
-    Q_OBJECT
-public:
-    explicit TfrmCadTipoLocal(QWidget *owner = nullptr);
-
-    QLineEdit *edtTipoLocal;
-
-    void MontaQry(bool PreencherCampos) override;
-    void SetVisible() override;
-    void SetInsert() override;
-    void SetUpdate() override;
-    void SetDelete() override;
-    void SetKey() override;
-    void SetFields() override;
-    void Foco() override;
-    void tbtGravaClick() override;
-};
-
-// Branches served by each data-centre location (type 10).
-class TfrmCadLocalFilial : public TfrmCad_SubDetalhe {
-    Q_OBJECT
-public:
-    explicit TfrmCadLocalFilial(QWidget *owner = nullptr);
-    static constexpr int TipoLocalCPD = 10;
-
-    void MontaGrupos() override;
-    void MontaSubDetalhes(bool SomenteSelecionadas) override;
-    void SetInsert() override;
-    void SetDelete() override;
-};
-
-// Users who may see and move the stock of each location.
-class TfrmCadUsuarioLocal : public TfrmCad_SubDetalhe {
-    Q_OBJECT
-public:
-    explicit TfrmCadUsuarioLocal(QWidget *owner = nullptr);
-
-    void MontaGrupos() override;
-    void MontaSubDetalhes(bool SomenteSelecionadas) override;
-    void SetInsert() override;
-    void SetDelete() override;
 };

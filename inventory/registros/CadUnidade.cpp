@@ -1,6 +1,6 @@
-#include "CadUnidade.h"
-#include "Geral.h"
-#include "Permissoes.h"
+#include "inventory/registros/CadUnidade.h"
+#include "app/Geral.h"
+#include "inventory/Campos.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -9,10 +9,7 @@
 TfrmCadUnidade::TfrmCadUnidade(QWidget *owner) : TfrmCad_SP(owner)
 {
     setWindowTitle(QStringLiteral("Cadastro de Unidades de Medida"));
-    Permissoes::setTag(this, CodigoJanela);
-    Permissoes::setTag(tbtInclui, CodigoJanela + 1);
-    Permissoes::setTag(tbtAltera, CodigoJanela + 2);
-    Permissoes::setTag(tbtExclui, CodigoJanela + 5);
+    Inventario::CodigosPermissao(this, CodigoJanela);
 
     cmbLocalizaPor->addItem(QStringLiteral("Nome"), QStringLiteral("nmUnidade"));
     cmbLocalizaPor->addItem(QStringLiteral("Sigla"), QStringLiteral("sgUnidade"));

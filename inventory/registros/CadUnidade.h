@@ -1,5 +1,5 @@
 #pragma once
-#include "CadSP.h"
+#include "framework/CadSP.h"
 
 class QLineEdit;
 

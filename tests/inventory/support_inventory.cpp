@@ -1,5 +1,5 @@
 #include "support_inventory.h"
-#include "Cad.h"
+#include "framework/Cad.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,5 +1,5 @@
 #pragma once
-#include "Geral.h"
+#include "app/Geral.h"
 #include "ScriptedDialogs.h"
 #include "TestSupport.h"
 

@@ -1,6 +1,6 @@
-#include "CadUnidade.h"
-#include "Geral.h"
-#include "Permissoes.h"
+#include "app/Geral.h"
+#include "app/Permissoes.h"
+#include "inventory/registros/CadUnidade.h"
 #include "ScriptedDialogs.h"
 #include "TestSupport.h"
 

@@ -1,7 +1,9 @@
-#include "CadCatalogo.h"
-#include "CadRegistros.h"
-#include "NumericEdits.h"
-#include "Permissoes.h"
+#include "app/Permissoes.h"
+#include "framework/NumericEdits.h"
+#include "inventory/catalogo/CadCatalogo.h"
+#include "inventory/catalogo/EditaComposicaoItem.h"
+#include "inventory/catalogo/EditaItemLocal.h"
+#include "inventory/registros/CadFornecedor.h"
 #include "support_inventory.h"
 
 #include <QCheckBox>

@@ -1,8 +1,12 @@
-#include "CadEstoqueLocal.h"
-#include "CadLocal.h"
-#include "ItensLocalMultiplos.h"
-#include "NumericEdits.h"
-#include "Permissoes.h"
+#include "app/Permissoes.h"
+#include "framework/NumericEdits.h"
+#include "inventory/locais/CadEstoqueLocal2.h"
+#include "inventory/locais/CadLocal.h"
+#include "inventory/locais/CadLocalFilial.h"
+#include "inventory/locais/CadTipoLocal.h"
+#include "inventory/locais/CadUsuarioLocal.h"
+#include "inventory/locais/DefinirValores.h"
+#include "inventory/locais/IncluirItensLocal.h"
 #include "support_inventory.h"
 
 #include <QCheckBox>

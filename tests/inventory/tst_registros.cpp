@@ -1,5 +1,10 @@
-#include "CadRegistros.h"
-#include "Permissoes.h"
+#include "app/Permissoes.h"
+#include "inventory/registros/CadEmpresaVinculada.h"
+#include "inventory/registros/CadFabricante.h"
+#include "inventory/registros/CadFornecedor.h"
+#include "inventory/registros/CadGrupoItem.h"
+#include "inventory/registros/CadPessoaJuridica.h"
+#include "inventory/registros/CadTipoItem.h"
 #include "support_inventory.h"
 
 #include <QCheckBox>
