@@ -1,6 +1,7 @@
-#include "DataModule.h"
-#include "Geral.h"
-#include "Platform.h"
+#include "app/DataModule.h"
+#include "app/Geral.h"
+#include "app/Platform.h"
+#include "app/Settings.h"
 
 TDM *DM = nullptr;
 
@@ -23,6 +24,10 @@ bool TDMPai::AbreConexaoPadrao()
         const TIdentidade id = TLocal::identidade();
         const QString pasta = Platform::programDataFolder(id.NomeDaEmpresa, id.NomeDaPastaTemporaria);
         const TSettings ini(pasta + QStringLiteral("Config.ini"));
+        // The demo catalogue is created and offered only on a first start, before any connection
+        // was configured; a catalogue missing after that is an error the user is told about. The
+        // choice stays on this connection, which the login reconnects with the chosen server.
+        ADOConnection1->setCreateAllowed(ini.conexoes().isEmpty());
         ConnectionParams p;
         p.appName = id.nmSistema;
         p.database = ini.databasePadrao();

@@ -1,5 +1,5 @@
 #pragma once
-#include "Database.h"
+#include "app/Database.h"
 
 #include <QObject>
 #include <QString>
@@ -20,7 +20,8 @@ public:
     QString ErroAoConectar;
 
     // Opens ADOConnection1 on the default server and catalogue of the settings (Config.ini in
-    // the program data folder). False with ErroAoConectar set when it fails.
+    // the program data folder). False with ErroAoConectar set when it fails. A missing embedded
+    // catalogue is created (with demo data) only when Config.ini has no connection yet.
     bool AbreConexaoPadrao();
 };
 

@@ -1,14 +1,16 @@
-#include "Database.h"
-#include "EmbeddedCatalog.h"
-#include "Procedures.h"
-#include "ServerClock.h"
-#include "SqlTranslate.h"
+#include "app/Database.h"
+#include "centraldb/EmbeddedCatalog.h"
+#include "centraldb/Procedures.h"
+#include "centraldb/ServerClock.h"
+#include "centraldb/SqliteHandle.h"
+#include "centraldb/SqlTranslate.h"
 
 #include <QAtomicInteger>
 #include <QDir>
 #include <QFile>
 #include <QMutex>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
@@ -25,11 +27,16 @@ QString withoutDriverPrefix(QString t)
     return t.remove(prefix).trimmed();
 }
 
-QString errorText(const QSqlError &e)
+QString driverText(const QSqlError &e)
 {
     QString t = withoutDriverPrefix(e.databaseText().trimmed());
     if (t.isEmpty())
         t = e.text().trimmed();
+    return t;
+}
+
+QString knownText(const QString &t)
+{
     if (t.contains(QLatin1String("FOREIGN KEY constraint failed")))
         return QStringLiteral("Não é possível excluir ou alterar: o registro está em uso por outros cadastros.");
     return t;
@@ -120,8 +127,9 @@ void TADOConnection::open(const ConnectionParams &p)
         EmbeddedCatalog::Options o;
         o.folder = folder;
         o.database = p.database;
+        o.create = p.create && m_createAllowed;
         o.demo = p.demo;
-        EmbeddedCatalog::open(m_name, o);
+        EmbeddedCatalog::open(m_name, o);   // leaves no connection behind when it throws
         return;
     }
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")))
@@ -133,7 +141,7 @@ void TADOConnection::open(const ConnectionParams &p)
         const QString msg = withoutDriverPrefix(db.lastError().databaseText());
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_name);
-        throw DbError(QStringLiteral("Não foi possível conectar ao servidor %1%2").arg(p.server, msg.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + msg));
+        throw DbError(serverErrorText(msg, p.server));
     }
 }
 
@@ -148,6 +156,48 @@ void TADOConnection::close()
         db.close();
     }
     QSqlDatabase::removeDatabase(m_name);
+}
+
+QString TADOConnection::serverErrorText(const QString &driverText, const QString &server)
+{
+    const QString t = withoutDriverPrefix(driverText.trimmed());
+    const QString head = QStringLiteral("Não foi possível conectar ao servidor %1").arg(server);
+    auto has = [&t](const char *s) { return t.contains(QLatin1String(s), Qt::CaseInsensitive); };
+    if (has("Login failed"))
+        return head + QStringLiteral(": o servidor recusou o usuário ou a senha do banco de dados.");
+    if (has("Cannot open database"))
+        return head + QStringLiteral(": o banco de dados pedido não existe no servidor ou o usuário não tem acesso a ele.");
+    if (has("Data source name not found") || has("Can't open lib") || has("driver not loaded") || has("Driver not loaded"))
+        return QStringLiteral("O driver ODBC do SQL Server não está instalado (%1).").arg(t);
+    if (has("Unable to connect") || has("unavailable or does not exist") || has("timeout expired") || has("Timeout expired")
+        || has("Connection refused") || has("server was not found") || has("Unknown host") || has("not accessible"))
+        return head + QStringLiteral(": o servidor não foi encontrado ou não respondeu. Verifique o nome do servidor e a rede.");
+    return head + (t.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + t);
+}
+
+QString TADOConnection::catalogueFile() const
+{
+    if (!m_embedded)
+        return QString();
+    if (QSqlDatabase::contains(m_name))
+        return EmbeddedCatalog::fileOf(QSqlDatabase::database(m_name, false));
+    return QDir(embeddedFolder(m_params.server, m_params.dataFolder)).filePath(m_params.database + QStringLiteral(".db"));
+}
+
+QString TADOConnection::errorText(const QSqlError &e) const
+{
+    const QString t = driverText(e);
+    return knownText(m_embedded ? EmbeddedCatalog::errorText(t, catalogueFile()) : t);
+}
+
+bool TADOConnection::inTransaction() const
+{
+    if (m_inTransaction && m_embedded && QSqlDatabase::contains(m_name)) {
+        const QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        if (db.isOpen() && sqliteAutocommit(db.driver()->handle()) != 0)
+            return false;   // the engine already rolled it back
+    }
+    return m_inTransaction;
 }
 
 bool TADOConnection::isOpen() const
@@ -179,10 +229,15 @@ void TADOConnection::trace(const QString &line) const
         f.write(QString(line).replace(u'\n', u' ').append(u'\n').toUtf8());
 }
 
+namespace {
+const char *kDesfeita = "A transação foi desfeita pelo banco de dados depois de uma falha: nada dela foi gravado.";
+}
+
 void TADOConnection::beginTrans()
 {
-    if (m_inTransaction)
+    if (inTransaction())
         throw DbError(QStringLiteral("Já existe uma transação aberta nesta conexão."));
+    m_inTransaction = false;
     trace(QStringLiteral("BEGIN TRANSACTION"));
     QSqlDatabase db = database();
     if (m_embedded) {
@@ -197,8 +252,11 @@ void TADOConnection::beginTrans()
 
 void TADOConnection::commitTrans()
 {
-    if (!m_inTransaction)
-        throw DbError(QStringLiteral("Não há transação aberta nesta conexão."));
+    if (!inTransaction()) {
+        const bool lost = m_inTransaction;
+        m_inTransaction = false;
+        throw DbError(lost ? QString::fromUtf8(kDesfeita) : QStringLiteral("Não há transação aberta nesta conexão."));
+    }
     trace(QStringLiteral("COMMIT TRANSACTION"));
     QSqlDatabase db = database();
     if (m_embedded) {
@@ -213,8 +271,10 @@ void TADOConnection::commitTrans()
 
 void TADOConnection::rollbackTrans()
 {
-    if (!m_inTransaction)
+    if (!inTransaction()) {
+        m_inTransaction = false;   // nothing left to undo: the failure that ended it is the message
         return;
+    }
     trace(QStringLiteral("ROLLBACK TRANSACTION"));
     m_inTransaction = false;
     QSqlDatabase db = database();
@@ -240,6 +300,8 @@ void TADOConnection::releaseSavepoint(const QString &name)
 {
     if (!m_embedded)
         return;   // SQL Server keeps the work in the outer transaction; nothing to release
+    if (!inTransaction())
+        throw DbError(QString::fromUtf8(kDesfeita));
     QSqlQuery q(database());
     if (!q.exec(QStringLiteral("RELEASE SAVEPOINT ") + name))
         throw DbError(errorText(q.lastError()));
@@ -247,6 +309,8 @@ void TADOConnection::releaseSavepoint(const QString &name)
 
 void TADOConnection::rollbackToSavepoint(const QString &name)
 {
+    if (!inTransaction())
+        return;
     trace(QStringLiteral("ROLLBACK TRANSACTION ") + name);
     QSqlQuery q(database());
     if (m_embedded) {
@@ -320,8 +384,8 @@ void TTransacao::rollback()
         return;
     m_open = false;
     --m_conn->m_depth;
-    if (!m_conn->inTransaction())
-        return;   // the engine already ended it (connection lost, disk full)
+    // both return at once when the engine already ended the transaction (disk full, connection
+    // lost): the failure that ended it stays the one reported
     if (nested())
         m_conn->rollbackToSavepoint(m_savepoint);
     else
@@ -420,11 +484,11 @@ void TQuery::run(bool select)
     m_q = QSqlQuery(m_conn->database());
     m_q.setForwardOnly(true);
     if (!m_q.prepare(m_conn->translate(m_sql)))
-        throw DbError(errorText(m_q.lastError()));
+        throw DbError(m_conn->errorText(m_q.lastError()));
     for (const auto &b : m_binds)
         m_q.bindValue(b.first, m_conn->isEmbedded() ? Procedures::toStorage(b.second) : b.second);
     if (!m_q.exec())
-        throw DbError(errorText(m_q.lastError()));
+        throw DbError(m_conn->errorText(m_q.lastError()));
     m_rowsAffected = m_q.numRowsAffected();
     if (select) {
         m_active = true;
@@ -524,7 +588,7 @@ void TStoredProc::describe()
             "JOIN sys.types t ON t.user_type_id = p.user_type_id WHERE p.object_id = OBJECT_ID(?) ORDER BY p.parameter_id"));
         q.addBindValue(m_name);
         if (!q.exec())
-            throw DbError(errorText(q.lastError()));
+            throw DbError(m_conn->errorText(q.lastError()));
         while (q.next()) {
             QString type = q.value(1).toString();
             const int len = q.value(2).toInt();
@@ -634,7 +698,12 @@ void TStoredProc::execProc()
         for (const ProcParam &p : m_params)
             if (p.assigned)
                 values.insert(Procedures::key(p.name), p.value);
-        m_return = Procedures::call(m_conn->database(), m_name, values);
+        try {
+            m_return = Procedures::call(m_conn->database(), m_name, values);
+        } catch (const DbError &e) {
+            // the engine's own failures (disk full, locked, damaged file) said in Portuguese
+            throw DbError(EmbeddedCatalog::errorText(e.message(), m_conn->catalogueFile()));
+        }
         for (ProcParam &p : m_params)
             if (p.output) {
                 const QString k = Procedures::key(p.name);
@@ -647,11 +716,11 @@ void TStoredProc::execProc()
     QSqlQuery q(m_conn->database());
     q.setForwardOnly(true);
     if (!q.prepare(b.sql))
-        throw DbError(errorText(q.lastError()));
+        throw DbError(m_conn->errorText(q.lastError()));
     for (const QVariant &v : b.values)
         q.addBindValue(v);
     if (!q.exec())
-        throw DbError(errorText(q.lastError()));
+        throw DbError(m_conn->errorText(q.lastError()));
     // the procedure may return result sets of its own: the last one is ours
     do {
         if (q.isSelect() && q.next()) {

@@ -1,5 +1,5 @@
 #pragma once
-#include "DbError.h"
+#include "centraldb/DbError.h"
 
 #include <QDateTime>
 #include <QList>
@@ -22,6 +22,9 @@ struct ConnectionParams {
     QString password;
     QString dataFolder;         // folder of the embedded catalogues when the server is "embedded"
     int loginTimeoutSeconds = 10;
+    // A missing embedded catalogue is created only when true (and the connection allows it, see
+    // TADOConnection::setCreateAllowed); otherwise it is an error the user is told about.
+    bool create = true;
     bool demo = true;           // a new embedded catalogue gets demo data
     QString odbcDriver = QStringLiteral("FreeTDS");
 };
@@ -32,8 +35,15 @@ public:
     explicit TADOConnection(QObject *parent = nullptr);
     ~TADOConnection() override;
 
-    // Closes any open session and connects with `p`. Throws DbError with the driver's message.
+    // Closes any open session and connects with `p`. Throws DbError saying what failed and naming
+    // the file or server; the connection is then left closed.
     void open(const ConnectionParams &p);
+    // Whether open() may create a missing embedded catalogue (true unless the program decided it is
+    // not its first start; see TDMPai::AbreConexaoPadrao).
+    void setCreateAllowed(bool allowed) { m_createAllowed = allowed; }
+    bool createAllowed() const { return m_createAllowed; }
+    // The main catalogue file of an embedded connection (empty otherwise).
+    QString catalogueFile() const;
     void close();
     bool isOpen() const;
     bool isEmbedded() const { return m_embedded; }
@@ -44,12 +54,20 @@ public:
     void beginTrans();
     void commitTrans();
     void rollbackTrans();
-    bool inTransaction() const { return m_inTransaction; }
+    // Whether a transaction is open. On the embedded engine it also asks the engine, which ends a
+    // transaction by itself on some failures (a full disk): the client's rollback then has
+    // nothing left to undo and must not hide the cause.
+    bool inTransaction() const;
     // Savepoints inside an open transaction (nested TTransacao).
     void savepoint(const QString &name);
     void releaseSavepoint(const QString &name);
     void rollbackToSavepoint(const QString &name);
     int transactionDepth() const { return m_depth; }
+
+    // A driver failure said in Portuguese, naming the catalogue file or the server.
+    QString errorText(const QSqlError &e) const;
+    // The ODBC driver's text of a failed connection, said in Portuguese.
+    static QString serverErrorText(const QString &driverText, const QString &server);
 
     // Text as the active engine runs it.
     QString translate(const QString &tsql) const;
@@ -72,6 +90,7 @@ private:
     ConnectionParams m_params;
     bool m_embedded = false;
     bool m_inTransaction = false;
+    bool m_createAllowed = true;
     int m_depth = 0;   // open TTransacao objects on this connection
     friend class TTransacao;
 };

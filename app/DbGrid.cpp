@@ -1,4 +1,4 @@
-#include "DbGrid.h"
+#include "app/DbGrid.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -133,7 +133,8 @@ void TQueryModel::open()
             m_fields << r.fieldName(i);
         m_active = true;
         m_more = !m_query.eof();
-        readRows(m_conn && m_conn->isEmbedded() ? PageSize : INT_MAX);
+        readRows(paged() ? PageSize : INT_MAX);
+        m_query.close();   // no statement stays open between pages: it would hold a read lock
     } catch (...) {
         m_query.close();
         m_active = m_more = false;
@@ -188,6 +189,24 @@ void TQueryModel::endCursor()
     m_query.close();
 }
 
+bool TQueryModel::paged() const { return m_conn && m_conn->isEmbedded(); }
+
+void TQueryModel::readPage()
+{
+    // the statement runs again and steps over the rows already shown; each page is one finished
+    // statement, so a list left open never keeps another program (or this one) from writing
+    const int skip = int(m_rows.size());
+    m_query.open();
+    for (int i = 0; i < skip && !m_query.eof(); ++i)
+        m_query.next();
+    if (m_query.eof()) {
+        endCursor();
+        return;
+    }
+    readRows(PageSize);
+    m_query.close();
+}
+
 bool TQueryModel::canFetchMore(const QModelIndex &parent) const { return !parent.isValid() && m_more; }
 
 void TQueryModel::fetchMore(const QModelIndex &parent)
@@ -198,9 +217,9 @@ void TQueryModel::fetchMore(const QModelIndex &parent)
     const qsizetype before = m_rows.size();
     QVector<QVector<QVariant>> novas;
     try {
-        readRows(PageSize);
+        readPage();
     } catch (const DbError &e) {
-        // the cursor was lost (a rollback on the connection, a dropped session): the list ends here
+        // the page could not be read (a dropped session, a damaged file): the list ends here
         qWarning("Leitura da lista interrompida: %s", qPrintable(e.message()));
         endCursor();
     }

@@ -1,5 +1,5 @@
 #pragma once
-#include "Database.h"
+#include "app/Database.h"
 
 #include <QAbstractTableModel>
 #include <QTableView>
@@ -18,10 +18,12 @@ enum TFormatoColunaDbGrid {
 // A list query shown in a data grid: T-SQL text with bound values, a current row (the grid's
 // selected row, read by field name as a dataset's current record), and rows read lazily.
 //
-// On the embedded engine the cursor stays open and rows are read a page at a time as the grid
-// scrolls (canFetchMore/fetchMore), so a list over a large table opens at once. SQL Server cannot
-// run another statement on the connection while a cursor has rows pending, so there every row is
-// read when the query opens.
+// On the embedded engine rows are read a page at a time as the grid scrolls (canFetchMore/
+// fetchMore), so a list over a large table opens at once. No statement stays open between pages
+// (an open read would keep every writer, this program's included, from committing): each page runs
+// the statement again and steps over the rows already read. Rows written by others in between
+// may therefore show up shifted by a row. SQL Server cannot run another statement on the
+// connection while a cursor has rows pending, so there every row is read when the query opens.
 class TQueryModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -92,6 +94,8 @@ signals:
 
 private:
     int readRows(int max);   // appends up to max rows from the cursor; returns how many
+    void readPage();         // the next page, by a statement of its own
+    bool paged() const;
     void endCursor();
     TADOConnection *m_conn;
     TQuery m_query;

@@ -1,13 +1,15 @@
-#include "EmbeddedCatalog.h"
-#include "DbError.h"
-#include "Schema.h"
-#include "SqliteFunctions.h"
-#include "SqliteHandle.h"
-#include "Steps.h"
+#include "centraldb/EmbeddedCatalog.h"
+#include "centraldb/DbError.h"
+#include "centraldb/Schema.h"
+#include "centraldb/SqliteFunctions.h"
+#include "centraldb/SqliteHandle.h"
+#include "centraldb/Steps.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMap>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -15,19 +17,119 @@
 
 namespace {
 
-void exec(QSqlDatabase db, const QString &sql)
+QString engineText(const QSqlError &e)
+{
+    return e.databaseText().isEmpty() ? e.text() : e.databaseText();
+}
+
+sqlite3 *handleOf(QSqlDatabase db)
+{
+    sqlite3 *h = db.isOpen() ? sqliteHandle(db.driver()->handle()) : nullptr;
+    if (!h)
+        throw DbError(QStringLiteral("Conexão embutida não está aberta."));
+    return h;
+}
+
+void exec(QSqlDatabase db, const QString &sql, const QString &file = QString())
 {
     QSqlQuery q(db);
     if (!q.exec(sql))
-        throw DbError(q.lastError().databaseText().isEmpty() ? q.lastError().text() : q.lastError().databaseText());
+        throw DbError(EmbeddedCatalog::errorText(engineText(q.lastError()), file.isEmpty() ? EmbeddedCatalog::fileOf(db) : file));
 }
 
 int userVersion(QSqlDatabase db, const QString &schema)
 {
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("PRAGMA \"%1\".user_version").arg(schema)) || !q.next())
-        return 0;
+        throw DbError(EmbeddedCatalog::errorText(engineText(q.lastError()), EmbeddedCatalog::fileOf(db, schema)));
     return q.value(0).toInt();
+}
+
+bool hasTable(QSqlDatabase db, const QString &schema, const QString &table)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT count(*) FROM \"%1\".sqlite_master WHERE type = 'table' AND name = ?").arg(schema));
+    q.addBindValue(table);
+    if (!q.exec() || !q.next())
+        throw DbError(EmbeddedCatalog::errorText(engineText(q.lastError()), EmbeddedCatalog::fileOf(db, schema)));
+    return q.value(0).toInt() > 0;
+}
+
+// Reads the file's header and schema before anything is written to it: a file that is not a
+// database, is damaged or cannot be written is refused while it is still untouched.
+int checkReadable(QSqlDatabase db, const QString &schema, const QString &file)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT count(*) FROM \"%1\".sqlite_master").arg(schema)) || !q.next())
+        throw DbError(EmbeddedCatalog::errorText(engineText(q.lastError()), file));
+    const int objects = q.value(0).toInt();
+    q.finish();
+    if (sqlite3_db_readonly(handleOf(db), schema.toUtf8().constData()) == 1)
+        throw DbError(EmbeddedCatalog::errorText(QStringLiteral("attempt to write a readonly database"), file));
+    return objects;
+}
+
+QString notFound(const QString &file) { return QStringLiteral("O banco de dados %1 não foi encontrado.").arg(QDir::toNativeSeparators(file)); }
+
+// Last step the program knows for each catalogue.
+QMap<QString, int> knownVersions()
+{
+    QMap<QString, int> v;
+    for (const SchemaStep &step : Schema::steps()) {
+        const QString cat = step.catalogue.isEmpty() ? QStringLiteral("main") : step.catalogue;
+        v[cat] = qMax(v.value(cat), step.version);
+    }
+    return v;
+}
+
+// A catalogue changed by a newer program must not be written by this one.
+void refuseNewer(QSqlDatabase db)
+{
+    const QMap<QString, int> known = knownVersions();
+    for (auto it = known.begin(); it != known.end(); ++it) {
+        const int v = userVersion(db, it.key());
+        if (v > it.value())
+            throw DbError(QStringLiteral("O banco de dados %1 foi atualizado por uma versão mais nova do programa (passo %2; este programa conhece até o passo %3). "
+                                         "Atualize o programa para continuar.")
+                              .arg(QDir::toNativeSeparators(EmbeddedCatalog::fileOf(db, it.key())))
+                              .arg(v)
+                              .arg(it.value()));
+    }
+}
+
+const QString kRegistry = QStringLiteral("_catalogo_anexo");
+
+// The siblings the main catalogue has; empty optional-like flag when it keeps no list (a
+// catalogue created before the list existed: every sibling was created with it).
+bool registeredSiblings(QSqlDatabase db, QSet<QString> &out)
+{
+    if (!hasTable(db, QStringLiteral("main"), kRegistry))
+        return false;
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT nmCatalogo FROM main.%1").arg(kRegistry)))
+        throw DbError(EmbeddedCatalog::errorText(engineText(q.lastError()), EmbeddedCatalog::fileOf(db)));
+    while (q.next())
+        out.insert(q.value(0).toString().toLower());
+    return true;
+}
+
+bool needsWork(QSqlDatabase db)
+{
+    QMap<QString, int> applied;
+    for (const SchemaStep &step : Schema::steps()) {
+        const QString cat = step.catalogue.isEmpty() ? QStringLiteral("main") : step.catalogue;
+        if (!applied.contains(cat))
+            applied[cat] = userVersion(db, cat);
+        if (step.version > applied[cat])
+            return true;
+    }
+    QSet<QString> listed;
+    if (!registeredSiblings(db, listed))
+        return true;
+    for (const QString &cat : Schema::otherCatalogues())
+        if (!listed.contains(cat.toLower()))
+            return true;
+    return false;
 }
 
 }
@@ -53,17 +155,46 @@ QString withCollation(const QString &ddl)
 
 namespace EmbeddedCatalog {
 
+QString fileOf(QSqlDatabase db, const QString &catalogue)
+{
+    sqlite3 *h = db.isOpen() ? sqliteHandle(db.driver()->handle()) : nullptr;
+    const char *f = h ? sqlite3_db_filename(h, catalogue.toUtf8().constData()) : nullptr;
+    if (f && *f)
+        return QString::fromUtf8(f);
+    return catalogue == QLatin1String("main") ? db.databaseName() : catalogue;
+}
+
+QString errorText(const QString &engineText, const QString &file)
+{
+    const QString t = engineText.trimmed();
+    const QString f = QDir::toNativeSeparators(file);
+    auto has = [&t](const char *s) { return t.contains(QLatin1String(s), Qt::CaseInsensitive); };
+    if (has("file is not a database") || has("file is encrypted"))
+        return QStringLiteral("O arquivo %1 não é um banco de dados válido.").arg(f);
+    if (has("disk image is malformed") || has("malformed database schema") || has("database corruption"))
+        return QStringLiteral("O banco de dados %1 está danificado.").arg(f);
+    if (has("readonly database") || has("read-only database"))
+        return QStringLiteral("O banco de dados %1 está somente para leitura: não é possível gravar nele.").arg(f);
+    if (has("database is locked") || has("database table is locked") || has("database schema is locked"))
+        return QStringLiteral("O banco de dados %1 está bloqueado por outro programa. Tente novamente em instantes.").arg(f);
+    if (has("database or disk is full"))
+        return QStringLiteral("Disco cheio: não foi possível gravar em %1.").arg(f);
+    if (has("unable to open database file"))
+        return QStringLiteral("Não foi possível abrir o banco de dados %1.").arg(f);
+    if (has("disk I/O error"))
+        return QStringLiteral("Erro de leitura ou gravação no disco em %1.").arg(f);
+    return t;
+}
+
 void execScript(QSqlDatabase db, const QString &sql)
 {
-    sqlite3 *h = sqliteHandle(db.driver()->handle());
-    if (!h)
-        throw DbError(QStringLiteral("Conexão embutida não está aberta."));
+    sqlite3 *h = handleOf(db);
     char *err = nullptr;
     const QByteArray text = sql.toUtf8();
     if (sqlite3_exec(h, text.constData(), nullptr, nullptr, &err) != SQLITE_OK) {
         const QString msg = QString::fromUtf8(err ? err : "erro desconhecido");
         sqlite3_free(err);
-        throw DbError(msg);
+        throw DbError(errorText(msg, fileOf(db)));
     }
 }
 
@@ -75,31 +206,43 @@ bool isDemo(QSqlDatabase db)
 
 void migrate(QSqlDatabase db, bool demoForNew)
 {
-    const bool fresh = userVersion(db, QStringLiteral("main")) == 0;
-    if (fresh) {
-        exec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS main._catalogo (flDemo INTEGER NOT NULL, dtCriacao TEXT)"));
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("INSERT INTO main._catalogo (flDemo, dtCriacao) SELECT ?, datetime('now','localtime') WHERE NOT EXISTS (SELECT 1 FROM main._catalogo)"));
-        q.addBindValue(demoForNew ? 1 : 0);
-        q.exec();
-    }
-    const bool demo = isDemo(db);
-    QMap<QString, int> applied;
-    for (const SchemaStep &step : Schema::steps()) {
-        const QString cat = step.catalogue.isEmpty() ? QStringLiteral("main") : step.catalogue;
-        if (!applied.contains(cat))
-            applied[cat] = userVersion(db, cat);
-        if (step.version <= applied[cat])
-            continue;
-        // DDL and demo rows of one step land together or not at all
-        exec(db, QStringLiteral("BEGIN IMMEDIATE"));
-        try {
-            // another program may have applied it while we waited for the lock
-            if (userVersion(db, cat) >= step.version) {
-                exec(db, QStringLiteral("COMMIT"));
+    refuseNewer(db);
+    if (!needsWork(db))
+        return;
+    // every missing step of every catalogue, and the list of siblings, land together or not at
+    // all: a step that fails leaves the files as they were
+    exec(db, QStringLiteral("BEGIN IMMEDIATE"));
+    int current = 0;
+    QString currentCat;
+    try {
+        // another program may have changed them while we waited for the lock
+        refuseNewer(db);
+        if (!hasTable(db, QStringLiteral("main"), QStringLiteral("_catalogo"))) {
+            exec(db, QStringLiteral("CREATE TABLE main._catalogo (flDemo INTEGER NOT NULL, dtCriacao TEXT)"));
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("INSERT INTO main._catalogo (flDemo, dtCriacao) VALUES (?, datetime('now','localtime'))"));
+            q.addBindValue(demoForNew ? 1 : 0);
+            if (!q.exec())
+                throw DbError(errorText(engineText(q.lastError()), fileOf(db)));
+        }
+        exec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS main.%1 (nmCatalogo TEXT PRIMARY KEY)").arg(kRegistry));
+        for (const QString &cat : Schema::otherCatalogues()) {
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("INSERT OR IGNORE INTO main.%1 (nmCatalogo) VALUES (?)").arg(kRegistry));
+            q.addBindValue(cat);
+            if (!q.exec())
+                throw DbError(errorText(engineText(q.lastError()), fileOf(db)));
+        }
+        const bool demo = isDemo(db);
+        QMap<QString, int> applied;
+        for (const SchemaStep &step : Schema::steps()) {
+            const QString cat = step.catalogue.isEmpty() ? QStringLiteral("main") : step.catalogue;
+            if (!applied.contains(cat))
                 applied[cat] = userVersion(db, cat);
+            if (step.version <= applied[cat])
                 continue;
-            }
+            current = step.version;
+            currentCat = cat;
             QString ddl = Schema::withCollation(step.ddl);
             if (cat != QLatin1String("main")) {
                 // unqualified CREATE statements go to the step's catalogue
@@ -112,15 +255,20 @@ void migrate(QSqlDatabase db, bool demoForNew)
             if (demo && step.demo)
                 step.demo(db);
             exec(db, QStringLiteral("PRAGMA \"%1\".user_version = %2").arg(cat).arg(step.version));
-            exec(db, QStringLiteral("COMMIT"));
-        } catch (const DbError &e) {
-            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
-            throw DbError(QStringLiteral("Falha ao atualizar o catálogo %1 (passo %2): %3").arg(cat).arg(step.version).arg(e.message()));
-        } catch (...) {
-            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
-            throw;
+            applied[cat] = step.version;
         }
-        applied[cat] = step.version;
+        exec(db, QStringLiteral("COMMIT"));
+    } catch (const DbError &e) {
+        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+        if (current == 0)
+            throw;
+        throw DbError(QStringLiteral("Falha ao atualizar o banco de dados %1 (passo %2): %3")
+                          .arg(QDir::toNativeSeparators(fileOf(db, currentCat)))
+                          .arg(current)
+                          .arg(e.message()));
+    } catch (...) {
+        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+        throw;
     }
 }
 
@@ -129,39 +277,93 @@ QSqlDatabase open(const QString &connectionName, const Options &o)
     if (o.database.isEmpty() || o.database.contains(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]"))))
         throw DbError(QStringLiteral("Nome de catálogo inválido: %1").arg(o.database));
     QDir dir(o.folder);
-    if (!dir.exists() && !dir.mkpath(QStringLiteral(".")))
-        throw DbError(QStringLiteral("Não foi possível criar a pasta do banco de dados: %1").arg(o.folder));
+    if (!dir.exists()) {
+        if (!o.create)
+            throw DbError(QStringLiteral("A pasta do banco de dados %1 não foi encontrada.").arg(QDir::toNativeSeparators(o.folder)));
+        if (!dir.mkpath(QStringLiteral(".")))
+            throw DbError(QStringLiteral("Não foi possível criar a pasta do banco de dados: %1").arg(QDir::toNativeSeparators(o.folder)));
+    }
+    const QString mainFile = dir.filePath(o.database + QStringLiteral(".db"));
+    const bool mainExisted = QFileInfo::exists(mainFile);
+    if (!mainExisted && !o.create)
+        throw DbError(notFound(mainFile));
 
+    QStringList created;   // files this call made: removed again when it fails
+    if (!mainExisted)
+        created << mainFile;
     if (QSqlDatabase::contains(connectionName))
         QSqlDatabase::removeDatabase(connectionName);
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
-    db.setDatabaseName(dir.filePath(o.database + QStringLiteral(".db")));
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(o.busyTimeoutMs));
-    if (!db.open())
-        throw DbError(db.lastError().text());
-    sqlite3 *h = sqliteHandle(db.driver()->handle());
-    if (!h)
-        throw DbError(QStringLiteral("O driver SQLite não expõe sua conexão."));
-    SqliteFunctions::install(h);
-    sqlite3_busy_timeout(h, o.busyTimeoutMs);
 
-    exec(db, QStringLiteral("PRAGMA journal_mode = WAL"));
-    exec(db, QStringLiteral("PRAGMA synchronous = NORMAL"));
-    exec(db, QStringLiteral("PRAGMA foreign_keys = ON"));
-    for (const QString &cat : Schema::otherCatalogues()) {
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("ATTACH DATABASE ? AS \"%1\"").arg(cat));
-        q.addBindValue(dir.filePath(cat + QStringLiteral(".db")));
-        if (!q.exec())
-            throw DbError(q.lastError().databaseText());
-        exec(db, QStringLiteral("PRAGMA \"%1\".journal_mode = WAL").arg(cat));
-        exec(db, QStringLiteral("PRAGMA \"%1\".synchronous = NORMAL").arg(cat));
+    auto fail = [&](const QString &message) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(connectionName);
+        for (const QString &f : std::as_const(created)) {
+            QFile::remove(f);
+            QFile::remove(f + QStringLiteral("-journal"));
+        }
+        throw DbError(message);
+    };
+
+    try {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+        db.setDatabaseName(mainFile);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(o.busyTimeoutMs));
+        if (!db.open())
+            throw DbError(errorText(engineText(db.lastError()), mainFile));
+        sqlite3 *h = handleOf(db);
+        SqliteFunctions::install(h);
+        sqlite3_busy_timeout(h, o.busyTimeoutMs);
+
+        const int objects = checkReadable(db, QStringLiteral("main"), mainFile);
+        const bool emptyMain = objects == 0 && userVersion(db, QStringLiteral("main")) == 0;
+        if (emptyMain && !o.create)
+            throw DbError(QStringLiteral("O banco de dados %1 está vazio.").arg(QDir::toNativeSeparators(mainFile)));
+
+        QSet<QString> listed;
+        const bool keepsList = !emptyMain && registeredSiblings(db, listed);
+        for (const QString &cat : Schema::otherCatalogues()) {
+            const QString file = dir.filePath(cat + QStringLiteral(".db"));
+            if (!QFileInfo::exists(file)) {
+                // a sibling this catalogue never had (added by a newer program) is created beside it
+                const bool expected = !emptyMain && (!keepsList || listed.contains(cat.toLower()));
+                if (expected && !o.create)
+                    throw DbError(notFound(file));
+                created << file;
+            }
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("ATTACH DATABASE ? AS \"%1\"").arg(cat));
+            q.addBindValue(file);
+            if (!q.exec())
+                throw DbError(errorText(engineText(q.lastError()), file));
+            checkReadable(db, cat, file);
+        }
+
+        // one journal kind for every file: a rollback journal, so that a transaction over several
+        // catalogues commits them together (a write-ahead log commits each file on its own)
+        for (const QString &cat : QStringList{QStringLiteral("main")} + Schema::otherCatalogues()) {
+            QSqlQuery q(db);
+            if (!q.exec(QStringLiteral("PRAGMA \"%1\".journal_mode = DELETE").arg(cat)) || !q.next())
+                throw DbError(errorText(engineText(q.lastError()), fileOf(db, cat)));
+            if (q.value(0).toString().compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0)
+                throw DbError(errorText(QStringLiteral("database is locked"), fileOf(db, cat)));
+            q.finish();
+            exec(db, QStringLiteral("PRAGMA \"%1\".synchronous = FULL").arg(cat));
+        }
+        exec(db, QStringLiteral("PRAGMA foreign_keys = ON"));
+        Schema::registerProcedures();
+        migrate(db, o.demo);
+        for (const QString &script : Schema::sessionScripts())
+            execScript(db, script);
+        return db;
+    } catch (const DbError &e) {
+        fail(e.message());
+    } catch (const std::exception &e) {
+        fail(QString::fromUtf8(e.what()));
     }
-    Schema::registerProcedures();
-    migrate(db, o.demo);
-    for (const QString &script : Schema::sessionScripts())
-        execScript(db, script);
-    return db;
+    return QSqlDatabase();
 }
 
 }

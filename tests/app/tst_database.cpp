@@ -1,5 +1,6 @@
-#include "Database.h"
-#include "EmbeddedCatalog.h"
+#include "app/Database.h"
+#include "app/DbGrid.h"
+#include "centraldb/EmbeddedCatalog.h"
 #include "TestSupport.h"
 
 #include <QElapsedTimer>
@@ -7,9 +8,36 @@
 #include <QtTest>
 
 // The client's connection: SQL Server connection string and procedure batch, failing connects,
-// client transactions, the SQL trace, and two programs writing one embedded catalogue.
+// client transactions, the SQL trace, two programs writing one embedded catalogue, a list left
+// open beside writers, a full disk, and the driver's texts said in Portuguese.
 class TestDatabase : public QObject {
     Q_OBJECT
+
+    static int conta(TestCatalogue &cat, const QString &tabela = QStringLiteral("tbgT"))
+    {
+        return cat.scalar(QStringLiteral("select count(*) from ") + tabela).toInt();
+    }
+
+    static QStringList nomes(TestCatalogue &cat)
+    {
+        TQuery q(QStringLiteral("select nm from tbgT order by id"), &cat.connection());
+        QStringList out;
+        for (q.open(); !q.eof(); q.next())
+            out << q.field(0).asString();
+        return out;
+    }
+
+    static void insere(TTransacao &t, const QString &nm)
+    {
+        TStoredProc sp(t.connection(), QStringLiteral("SPItbgT"));
+        sp.setParam(QStringLiteral("@nm"), nm);
+        t.exec(sp);
+    }
+
+    static void criaTabela(TestCatalogue &cat)
+    {
+        cat.exec(QStringLiteral("CREATE TABLE tbgT (id INTEGER PRIMARY KEY, nm VARCHAR(20));"));
+    }
 
 private slots:
     void odbcConnectionString_data()
@@ -109,6 +137,289 @@ private slots:
         q.execSql();
         c.commitTrans();
         QCOMPARE(cat.scalar(QStringLiteral("select count(*) from tbgT")).toInt(), 1);
+    }
+
+    // ---------- client transaction: each path, failing half-way where it can ----------
+
+    void transacaoGravaAoConfirmar()
+    {
+        TestCatalogue cat;
+        criaTabela(cat);
+        auto &c = cat.connection();
+        {
+            TTransacao t(&c);
+            QVERIFY(!t.nested());
+            insere(t, QStringLiteral("a"));
+            TQuery q(QStringLiteral("insert into tbgT (nm) values (:nm)"), &c);
+            q.bind(QStringLiteral("nm"), QStringLiteral("b")).execSql();
+            QVERIFY(t.commit());
+            QVERIFY_THROWS_EXCEPTION(DbError, t.commit());   // once only
+        }
+        QCOMPARE(nomes(cat), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+        QVERIFY(!c.inTransaction());
+        QCOMPARE(c.transactionDepth(), 0);
+    }
+
+    void excecaoNoMeioNaoGravaNada()
+    {
+        TestCatalogue cat;
+        criaTabela(cat);
+        auto &c = cat.connection();
+        try {
+            EmTransacao(
+                [&] {
+                    TStoredProc sp(&c, QStringLiteral("SPItbgT"));
+                    sp.setParam(QStringLiteral("@nm"), QStringLiteral("a"));
+                    sp.execProc();
+                    TQuery q(QStringLiteral("insert into tbgT (nm) values ('b')"), &c);
+                    q.execSql();
+                    TQuery falha(QStringLiteral("insert into tabelaQueNaoExiste (x) values (1)"), &c);
+                    falha.execSql();
+                },
+                &c);
+            QFAIL("no error");
+        } catch (const DbError &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("tabelaQueNaoExiste")), qPrintable(e.message()));
+        }
+        QCOMPARE(conta(cat), 0);
+        QVERIFY(!c.inTransaction());
+        QCOMPARE(c.transactionDepth(), 0);
+    }
+
+    void savepointInternoFalhaEExternoGrava()
+    {
+        TestCatalogue cat;
+        criaTabela(cat);
+        auto &c = cat.connection();
+        {
+            TTransacao externa(&c);
+            insere(externa, QStringLiteral("externo-1"));
+            try {
+                TTransacao interna(&c);
+                QVERIFY(interna.nested());
+                insere(interna, QStringLiteral("interno-1"));
+                insere(interna, QStringLiteral("interno-2"));
+                TQuery falha(QStringLiteral("insert into tbgT (id, nm) values (1, 'chave repetida')"), &c);
+                falha.execSql();
+                QFAIL("no error");
+            } catch (const DbError &) {
+            }
+            QCOMPARE(c.transactionDepth(), 1);
+            insere(externa, QStringLiteral("externo-2"));
+            QVERIFY(externa.commit());
+        }
+        QCOMPARE(nomes(cat), (QStringList{QStringLiteral("externo-1"), QStringLiteral("externo-2")}));
+        QVERIFY(!c.inTransaction());
+    }
+
+    void recusaPorRetornoNaoGravaNada()
+    {
+        TestCatalogue cat;
+        criaTabela(cat);
+        auto &c = cat.connection();
+        {
+            TTransacao t(&c);
+            insere(t, QStringLiteral("a"));
+            TStoredProc exclui(&c, QStringLiteral("SPDtbgT"));
+            exclui.setParam(QStringLiteral("@id"), 999);   // no such row: @Retorno -1
+            t.exec(exclui);
+            QVERIFY(t.refused());
+            QCOMPARE(exclui.retorno(), -1);
+            insere(t, QStringLiteral("b"));   // later calls run, but the block is refused
+            QVERIFY(!t.commit());
+        }
+        QCOMPARE(conta(cat), 0);
+        QVERIFY(!c.inTransaction());
+
+        // exige(): the refusal stops at once with the caller's text
+        try {
+            TTransacao t(&c);
+            insere(t, QStringLiteral("c"));
+            TStoredProc exclui(&c, QStringLiteral("SPDtbgT"));
+            exclui.setParam(QStringLiteral("@id"), 999);
+            t.exige(exclui, QStringLiteral("Registro não encontrado."));
+            QFAIL("no refusal");
+        } catch (const DbError &e) {
+            QCOMPARE(e.message(), QStringLiteral("Registro não encontrado."));
+        }
+        QCOMPARE(conta(cat), 0);
+        QCOMPARE(c.transactionDepth(), 0);
+    }
+
+    void destrutorDesfazOQueNaoFoiConfirmado()
+    {
+        TestCatalogue cat;
+        criaTabela(cat);
+        auto &c = cat.connection();
+        {
+            TTransacao t(&c);
+            insere(t, QStringLiteral("esquecido"));
+            QCOMPARE(conta(cat), 1);   // visible inside
+        }
+        QCOMPARE(conta(cat), 0);
+        QVERIFY(!c.inTransaction());
+        QCOMPARE(c.transactionDepth(), 0);
+        {
+            TTransacao externa(&c);
+            insere(externa, QStringLiteral("fica"));
+            {
+                TTransacao interna(&c);
+                insere(interna, QStringLiteral("sai"));
+            }
+            QVERIFY(externa.commit());
+        }
+        QCOMPARE(nomes(cat), QStringList{QStringLiteral("fica")});
+    }
+
+    // ---------- a list left open beside writers ----------
+
+    // A list longer than a page stays open in a window while another program commits: this
+    // program must still be able to save, and the other program's commit must not wait for it.
+    void listaAbertaNaoImpedeGravar()
+    {
+        TestCatalogue cat;
+        criaTabela(cat);
+        cat.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+                                "INSERT INTO tbgT (nm) SELECT 'linha ' || i FROM n;"));
+        auto &c = cat.connection();
+        TQueryModel lista(nullptr, &c);
+        lista.setSql(QStringLiteral("select id, nm from tbgT (NoLock) order by id"));
+        lista.open();
+        QVERIFY(lista.canFetchMore(QModelIndex()));
+        lista.fetchMore(QModelIndex());
+        QCOMPARE(lista.fetchedRows(), 2 * TQueryModel::PageSize);
+
+        TADOConnection outro;
+        ConnectionParams p = c.params();
+        p.create = false;
+        outro.open(p);
+        QElapsedTimer relogio;
+        relogio.start();
+        TQuery deOutro(QStringLiteral("insert into tbgT (nm) values ('do outro programa')"), &outro);
+        deOutro.execSql();
+        QVERIFY2(relogio.elapsed() < 5000, "the other program waited for the open list");
+
+        {
+            TTransacao t(&c);
+            insere(t, QStringLiteral("deste programa"));
+            QVERIFY(t.commit());
+        }
+        lista.fetchAll();
+        QCOMPARE(lista.fetchedRows(), 1002);
+        QCOMPARE(lista.field(0, QStringLiteral("nm")).asString(), QStringLiteral("linha 1"));
+        QCOMPARE(lista.field(1001, QStringLiteral("nm")).asString(), QStringLiteral("deste programa"));
+        QVERIFY(lista.locate(QStringLiteral("nm"), QStringLiteral("linha 999")));
+        QCOMPARE(lista.recNo(), 998);
+    }
+
+    // ---------- full disk ----------
+
+    // The engine ends the transaction itself when the disk fills: the message says so and names
+    // the file, and the client's rollback does not replace it with "no transaction is active".
+    void discoCheioDizACausa()
+    {
+        TestCatalogue cat;
+        criaTabela(cat);
+        cat.exec(QStringLiteral("CREATE TABLE tbgGrande (id INTEGER PRIMARY KEY, tx TEXT);"));
+        auto &c = cat.connection();
+        const int paginas = cat.scalar(QStringLiteral("select page_count from pragma_page_count()")).toInt();
+        cat.exec(QStringLiteral("PRAGMA max_page_count = %1;").arg(paginas + 3));
+        const QString arquivo = QDir::toNativeSeparators(c.catalogueFile());
+        QVERIFY(arquivo.endsWith(QStringLiteral("dbMoranzel.db")));
+
+        for (const bool porProcedimento : {false, true}) {
+            QString mensagem;
+            try {
+                TTransacao t(&c);
+                insere(t, QStringLiteral("antes"));
+                for (int i = 0; i < 50; ++i) {
+                    if (porProcedimento) {
+                        TStoredProc sp(&c, QStringLiteral("SPItbgGrande"));
+                        sp.setParam(QStringLiteral("@tx"), QString(20000, u'x'));
+                        t.exec(sp);
+                    } else {
+                        TQuery q(QStringLiteral("insert into tbgGrande (tx) values (:tx)"), &c);
+                        q.bind(QStringLiteral("tx"), QString(20000, u'x')).execSql();
+                    }
+                }
+                QFAIL("the disk never filled");
+            } catch (const DbError &e) {
+                mensagem = e.message();
+            }
+            QCOMPARE(mensagem, QStringLiteral("Disco cheio: não foi possível gravar em %1.").arg(arquivo));
+            QVERIFY(!c.inTransaction());
+            QCOMPARE(c.transactionDepth(), 0);
+            QCOMPARE(conta(cat), 0);
+            QCOMPARE(conta(cat, QStringLiteral("tbgGrande")), 0);
+        }
+
+        // an explicit rollback after the engine's own one, inside nested blocks too
+        try {
+            TTransacao externa(&c);
+            TTransacao interna(&c);
+            try {
+                TQuery q(QStringLiteral("insert into tbgGrande (tx) values (:tx)"), &c);
+                for (int i = 0; i < 50; ++i)
+                    q.bind(QStringLiteral("tx"), QString(20000, u'y')).execSql();
+            } catch (const DbError &) {
+            }
+            interna.rollback();
+            externa.rollback();
+            QVERIFY(!c.inTransaction());
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(QStringLiteral("the rollback replaced the cause: ") + e.message()));
+        }
+
+        cat.exec(QStringLiteral("PRAGMA max_page_count = 1000000;"));
+        {
+            TTransacao t(&c);
+            insere(t, QStringLiteral("depois"));
+            QVERIFY(t.commit());
+        }
+        QCOMPARE(nomes(cat), QStringList{QStringLiteral("depois")});
+    }
+
+    // ---------- the driver's texts ----------
+
+    void textosDoMotorEmPortugues_data()
+    {
+        QTest::addColumn<QString>("motor");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("not a database") << "sqlite" << "file is not a database" << "O arquivo /dados/dbMoranzel.db não é um banco de dados válido.";
+        QTest::newRow("encrypted") << "sqlite" << "file is encrypted or is not a database" << "O arquivo /dados/dbMoranzel.db não é um banco de dados válido.";
+        QTest::newRow("malformed") << "sqlite" << "database disk image is malformed" << "O banco de dados /dados/dbMoranzel.db está danificado.";
+        QTest::newRow("read-only") << "sqlite" << "attempt to write a readonly database"
+                                   << "O banco de dados /dados/dbMoranzel.db está somente para leitura: não é possível gravar nele.";
+        QTest::newRow("locked") << "sqlite" << "database is locked"
+                                << "O banco de dados /dados/dbMoranzel.db está bloqueado por outro programa. Tente novamente em instantes.";
+        QTest::newRow("full") << "sqlite" << "database or disk is full" << "Disco cheio: não foi possível gravar em /dados/dbMoranzel.db.";
+        QTest::newRow("cannot open") << "sqlite" << "unable to open database file" << "Não foi possível abrir o banco de dados /dados/dbMoranzel.db.";
+        QTest::newRow("I/O") << "sqlite" << "disk I/O error" << "Erro de leitura ou gravação no disco em /dados/dbMoranzel.db.";
+        QTest::newRow("unknown kept") << "sqlite" << "no such table: tbgX" << "no such table: tbgX";
+        QTest::newRow("server unreachable") << "odbc" << "[unixODBC][FreeTDS][SQL Server]Unable to connect to data source"
+                                            << "Não foi possível conectar ao servidor sql01\\PROD,1433: o servidor não foi encontrado ou não respondeu. "
+                                               "Verifique o nome do servidor e a rede.";
+        QTest::newRow("server does not exist") << "odbc" << "[FreeTDS][SQL Server]Unable to connect: Adaptive Server is unavailable or does not exist"
+                                               << "Não foi possível conectar ao servidor sql01\\PROD,1433: o servidor não foi encontrado ou não respondeu. "
+                                                  "Verifique o nome do servidor e a rede.";
+        QTest::newRow("login refused") << "odbc" << "[FreeTDS][SQL Server]Login failed for user 'app'."
+                                       << "Não foi possível conectar ao servidor sql01\\PROD,1433: o servidor recusou o usuário ou a senha do banco de dados.";
+        QTest::newRow("no catalogue") << "odbc" << "[FreeTDS][SQL Server]Cannot open database \"dbX\" requested by the login."
+                                      << "Não foi possível conectar ao servidor sql01\\PROD,1433: o banco de dados pedido não existe no servidor ou o usuário não tem acesso a ele.";
+        QTest::newRow("no driver") << "odbc" << "[unixODBC][Driver Manager]Data source name not found and no default driver specified"
+                                   << "O driver ODBC do SQL Server não está instalado (Data source name not found and no default driver specified).";
+    }
+
+    void textosDoMotorEmPortugues()
+    {
+        QFETCH(QString, motor);
+        QFETCH(QString, texto);
+        QFETCH(QString, esperado);
+        if (motor == QLatin1String("sqlite"))
+            QCOMPARE(EmbeddedCatalog::errorText(texto, QStringLiteral("/dados/dbMoranzel.db")), QDir::toNativeSeparators(esperado));
+        else
+            QCOMPARE(TADOConnection::serverErrorText(texto, QStringLiteral("sql01\\PROD,1433")), esperado);
     }
 
     void errorsCarryTheServerMessage()

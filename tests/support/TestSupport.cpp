@@ -8,6 +8,7 @@ TestCatalogue::TestCatalogue(bool demo, const QString &database) : m_previousDef
     p.appName = QStringLiteral("Varnelo");
     p.database = database;
     p.server = QStringLiteral("embedded:") + m_dir.path();
+    p.create = true;
     p.demo = demo;
     m_conn->open(p);
     TADOConnection::setDefaultConnection(m_conn.get());
