@@ -1,5 +1,9 @@
-#include "SqlTranslate.h"
+#include "centraldb/SqlTranslate.h"
+#include "centraldb/DbError.h"
+#include "centraldb/SqliteFunctions.h"
+
 #include <QList>
+#include <QSet>
 
 namespace {
 
@@ -87,9 +91,12 @@ public:
     QString run()
     {
         dropNationalPrefix();
+        refuseApply();
+        collations();
         dropNoLock();
         catalogueNames();
         functions();
+        converts();
         casts();
         tops();
         QString out;
@@ -238,17 +245,168 @@ private:
             if (as < 0)
                 continue;
             const int type = nextSolid(as);
-            if (type < 0 || nextSolid(type) != close)
+            if (type < 0 || t[type].kind != Kind::Word)
+                continue;
+            int after = nextSolid(type), sizeOpen = -1, sizeClose = -1;
+            if (after >= 0 && isPunct(t[after], '(')) {
+                sizeOpen = after;
+                sizeClose = matchingParen(after);
+                after = sizeClose < 0 ? -1 : nextSolid(sizeClose);
+            }
+            if (after != close)
                 continue;
             QString fn;
-            if (isWord(t[type], "date"))
+            if (isWord(t[type], "date") && sizeOpen < 0)
                 fn = QStringLiteral("_CAST_DATE");
-            else if (isWord(t[type], "datetime") || isWord(t[type], "smalldatetime") || isWord(t[type], "datetime2"))
+            else if ((isWord(t[type], "datetime") || isWord(t[type], "smalldatetime") || isWord(t[type], "datetime2")))
                 fn = QStringLiteral("_CAST_DATETIME");
-            else
+            if (!fn.isEmpty()) {
+                t[i].text = fn;
+                blank(as, close - 1);
                 continue;
-            t[i].text = fn;
-            blank(as, type);
+            }
+            // numbers go through _CONVERT: SQLite's CAST turns 'abc' into 0 and keeps NUMERIC(p,s) an integer
+            const QString name = t[type].text.toLower();
+            static const QSet<QString> numeric = {QStringLiteral("numeric"), QStringLiteral("decimal"), QStringLiteral("money"), QStringLiteral("smallmoney"),
+                                                  QStringLiteral("int"), QStringLiteral("bigint"), QStringLiteral("smallint"), QStringLiteral("tinyint"),
+                                                  QStringLiteral("bit"), QStringLiteral("float")};
+            if (!numeric.contains(name))
+                continue;
+            const QString head = convertHead(name, sizeOpen, sizeClose);
+            t[i].text = QStringLiteral("_CONVERT");
+            t[open].text = head + u' ';
+            blank(as, close - 1);
+        }
+    }
+
+    // "_CONVERT('type', length or precision, scale, " for a T-SQL type and its size, checked here
+    QString convertHead(const QString &type, int sizeOpen, int sizeClose) const
+    {
+        QStringList size;
+        if (sizeOpen >= 0) {
+            QString cur;
+            for (int k = sizeOpen + 1; k < sizeClose; ++k) {
+                if (isPunct(t[k], ',')) {
+                    size << cur.trimmed();
+                    cur.clear();
+                } else {
+                    cur += t[k].text;
+                }
+            }
+            size << cur.trimmed();
+        }
+        auto number = [&](int at, int fallback) {
+            if (at >= size.size())
+                return fallback;
+            if (size[at].compare(QLatin1String("max"), Qt::CaseInsensitive) == 0)
+                return 0;
+            bool ok = false;
+            const int v = size[at].toInt(&ok);
+            if (!ok || v < 0)
+                throw DbError(QStringLiteral("Tamanho de tipo inválido em %1: %2").arg(type, size.join(u',')));
+            return v;
+        };
+        int a = 0, b = 0;
+        if (type == u"varchar" || type == u"nvarchar" || type == u"char" || type == u"nchar")
+            a = number(0, 30);   // the server's length when none is given
+        else if (type == u"numeric" || type == u"decimal") {
+            a = number(0, 18);
+            b = number(1, 0);
+            if (a < 1 || a > 38 || b > a)
+                throw DbError(QStringLiteral("Precisão inválida em %1(%2).").arg(type, size.join(u',')));
+        } else if (!size.isEmpty() && type != u"float" && type != u"datetime2")
+            throw DbError(QStringLiteral("O tipo %1 não tem tamanho.").arg(type));
+        return QStringLiteral("('%1', %2, %3,").arg(type).arg(a).arg(b);
+    }
+
+    // CONVERT(type[(n[, s])], value[, style]) -> _CONVERT('type', n, s, value[, style])
+    void converts()
+    {
+        static const QSet<QString> types = {QStringLiteral("varchar"), QStringLiteral("nvarchar"), QStringLiteral("char"), QStringLiteral("nchar"),
+                                            QStringLiteral("date"), QStringLiteral("datetime"), QStringLiteral("smalldatetime"), QStringLiteral("datetime2"),
+                                            QStringLiteral("int"), QStringLiteral("bigint"), QStringLiteral("smallint"), QStringLiteral("tinyint"),
+                                            QStringLiteral("numeric"), QStringLiteral("decimal"), QStringLiteral("money"), QStringLiteral("smallmoney"),
+                                            QStringLiteral("float"), QStringLiteral("real"), QStringLiteral("bit")};
+        for (int i = 0; i < t.size(); ++i) {
+            if (!isWord(t[i], "convert"))
+                continue;
+            const int open = nextSolid(i);
+            if (open < 0 || !isPunct(t[open], '('))
+                continue;
+            const int close = matchingParen(open);
+            const int type = nextSolid(open);
+            if (close < 0 || type < 0)
+                continue;
+            const QString name = t[type].text.toLower();
+            if (t[type].kind != Kind::Word || !types.contains(name))
+                throw DbError(QStringLiteral("CONVERT para o tipo %1 não é suportado pelo banco embutido.").arg(t[type].text));
+            int comma = nextSolid(type), sizeOpen = -1, sizeClose = -1;
+            if (comma >= 0 && isPunct(t[comma], '(')) {
+                sizeOpen = comma;
+                sizeClose = matchingParen(comma);
+                comma = sizeClose < 0 ? -1 : nextSolid(sizeClose);
+            }
+            if (comma < 0 || !isPunct(t[comma], ','))
+                throw DbError(QStringLiteral("CONVERT sem valor a converter."));
+            // the style, when given, is the last top-level argument and must be a number the engine knows
+            QList<int> commas;
+            int depth = 0;
+            for (int k = comma + 1; k < close; ++k) {
+                if (isPunct(t[k], '('))
+                    ++depth;
+                else if (isPunct(t[k], ')'))
+                    --depth;
+                else if (depth == 0 && isPunct(t[k], ','))
+                    commas << k;
+            }
+            if (commas.size() > 1)
+                throw DbError(QStringLiteral("CONVERT com argumentos demais."));
+            if (commas.size() == 1) {
+                const int st = nextSolid(commas[0]);
+                if (st < 0 || t[st].kind != Kind::Number || nextSolid(st) != close)
+                    throw DbError(QStringLiteral("O estilo de CONVERT deve ser um número."));
+                const int style = t[st].text.toInt();
+                const bool textOrDate = name.contains(u"char") || name.startsWith(u"date") || name == u"smalldatetime";
+                if (textOrDate && !SqliteFunctions::convertStyleSupported(style))
+                    throw DbError(QStringLiteral("O estilo %1 de CONVERT não é suportado pelo banco embutido.").arg(style));
+            }
+            t[i].text = QStringLiteral("_CONVERT");
+            t[open].text = convertHead(name, sizeOpen, sizeClose);
+            blank(type, comma);
+        }
+    }
+
+    // OUTER/CROSS APPLY has no SQLite form the engine can write for every case: refuse it plainly.
+    void refuseApply()
+    {
+        for (int i = 0; i < t.size(); ++i) {
+            if (!isWord(t[i], "apply"))
+                continue;
+            const int p = prevSolid(i);
+            if (p >= 0 && (isWord(t[p], "outer") || isWord(t[p], "cross")))
+                throw DbError(QStringLiteral("%1 APPLY não é suportado pelo banco embutido.").arg(t[p].text.toUpper()));
+        }
+    }
+
+    // COLLATE with the server's names -> the engine's CI_AS and CI_AI
+    void collations()
+    {
+        for (int i = 0; i < t.size(); ++i) {
+            if (!isWord(t[i], "collate"))
+                continue;
+            const int n = nextSolid(i);
+            if (n < 0 || (t[n].kind != Kind::Word && t[n].kind != Kind::Bracket))
+                continue;
+            const QString name = t[n].kind == Kind::Bracket ? t[n].text.mid(1, t[n].text.size() - 2) : t[n].text;
+            const QString up = name.toUpper();
+            if (up == u"CI_AS" || up == u"CI_AI" || up == u"BINARY" || up == u"NOCASE" || up == u"RTRIM")
+                continue;   // already the engine's own
+            if (up.endsWith(u"_CI_AS") || up == u"DATABASE_DEFAULT")
+                t[n] = {Kind::Word, QStringLiteral("CI_AS")};
+            else if (up.endsWith(u"_CI_AI"))
+                t[n] = {Kind::Word, QStringLiteral("CI_AI")};
+            else
+                throw DbError(QStringLiteral("A collation %1 não é suportada pelo banco embutido.").arg(name));
         }
     }
 
@@ -305,11 +463,278 @@ private:
     }
 };
 
+// Expressions, on the text the first passes wrote: T-SQL's '+' (which joins texts), FORMAT, and
+// LIKE under an accent-insensitive collation (SQLite's like() never sees a collation).
+class Expressions {
+public:
+    explicit Expressions(QList<Token> toks) : t(std::move(toks)) {}
+
+    QString run()
+    {
+        formats(t);
+        match.assign(t.size(), -1);
+        QList<int> stack;
+        for (int i = 0; i < t.size(); ++i) {
+            if (isPunct(t[i], '(') || isWord(t[i], "case")) {
+                stack << i;
+            } else if ((isPunct(t[i], ')') || isWord(t[i], "end")) && !stack.isEmpty()) {
+                const int o = stack.takeLast();
+                if (isPunct(t[o], '(') == isPunct(t[i], ')')) {
+                    match[o] = i;
+                    match[i] = o;
+                }
+            }
+        }
+        return level(0, int(t.size()));
+    }
+
+private:
+    QList<Token> t;
+    std::vector<int> match;
+
+    struct Operand {
+        int from = -1, end = -1;   // [from, end)
+        bool text = false;         // a text literal (or texts joined)
+        bool number = false;       // a number literal
+        bool accentless = false;   // carries COLLATE CI_AI
+    };
+
+    // FORMAT(value, format[, culture]) -> _FORMAT(...), with a literal format checked here
+    void formats(QList<Token> &toks)
+    {
+        for (int i = 0; i + 1 < toks.size(); ++i) {
+            if (!isWord(toks[i], "format"))
+                continue;
+            int open = i + 1;
+            while (open < toks.size() && isBlank(toks[open]))
+                ++open;
+            if (open >= toks.size() || !isPunct(toks[open], '('))
+                continue;
+            toks[i].text = QStringLiteral("_FORMAT");
+            int depth = 0, arg = 0;
+            for (int k = open + 1; k < toks.size(); ++k) {
+                if (isPunct(toks[k], '('))
+                    ++depth;
+                else if (isPunct(toks[k], ')')) {
+                    if (depth-- == 0)
+                        break;
+                } else if (depth == 0 && isPunct(toks[k], ','))
+                    ++arg;
+                else if (depth == 0 && toks[k].kind == Kind::String && toks[k].text.startsWith(u'\'')) {
+                    const QString lit = toks[k].text.mid(1, toks[k].text.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+                    if (arg == 1 && SqliteFunctions::formatKind(lit) == SqliteFunctions::FormatKind::Unsupported)
+                        throw DbError(QStringLiteral("FORMAT: o formato '%1' não é suportado pelo banco embutido.").arg(lit));
+                    if (arg == 2 && lit.compare(QLatin1String("pt-BR"), Qt::CaseInsensitive) != 0 && lit.compare(QLatin1String("en-US"), Qt::CaseInsensitive) != 0)
+                        throw DbError(QStringLiteral("FORMAT: a cultura '%1' não é suportada pelo banco embutido (use pt-BR ou en-US).").arg(lit));
+                }
+            }
+        }
+    }
+
+
+    static bool isKeyword(const Token &k)
+    {
+        static const QSet<QString> words = {
+            QStringLiteral("select"), QStringLiteral("from"), QStringLiteral("where"), QStringLiteral("and"), QStringLiteral("or"), QStringLiteral("not"),
+            QStringLiteral("then"), QStringLiteral("else"), QStringLiteral("when"), QStringLiteral("end"), QStringLiteral("as"), QStringLiteral("asc"),
+            QStringLiteral("desc"), QStringLiteral("between"), QStringLiteral("like"), QStringLiteral("in"), QStringLiteral("is"), QStringLiteral("by"),
+            QStringLiteral("order"), QStringLiteral("group"), QStringLiteral("having"), QStringLiteral("on"), QStringLiteral("join"), QStringLiteral("inner"),
+            QStringLiteral("left"), QStringLiteral("right"), QStringLiteral("outer"), QStringLiteral("cross"), QStringLiteral("full"), QStringLiteral("union"),
+            QStringLiteral("all"), QStringLiteral("distinct"), QStringLiteral("top"), QStringLiteral("into"), QStringLiteral("values"), QStringLiteral("set"),
+            QStringLiteral("update"), QStringLiteral("delete"), QStringLiteral("insert"), QStringLiteral("exists"), QStringLiteral("escape"),
+            QStringLiteral("collate"), QStringLiteral("with"), QStringLiteral("over"), QStringLiteral("partition"), QStringLiteral("limit"),
+            QStringLiteral("offset"), QStringLiteral("except"), QStringLiteral("intersect"), QStringLiteral("return"), QStringLiteral("declare"),
+            QStringLiteral("exec"), QStringLiteral("execute"), QStringLiteral("if"), QStringLiteral("begin"), QStringLiteral("while"), QStringLiteral("print")};
+        return k.kind == Kind::Word && words.contains(k.text.toLower());
+    }
+
+    int nextSolid(int i, int to) const
+    {
+        for (++i; i < to; ++i)
+            if (!isBlank(t[i]))
+                return i;
+        return -1;
+    }
+
+    // One operand: signs, then a literal, a name (dotted, maybe a call), a parenthesis or CASE ... END,
+    // then any COLLATE. Returns false when nothing here can start one.
+    bool primary(int i, int to, Operand &op) const
+    {
+        op = Operand();
+        op.from = i;
+        int signs = 0;
+        while (i >= 0 && i < to && (isPunct(t[i], '-') || isPunct(t[i], '+'))) {
+            ++signs;
+            i = nextSolid(i, to);
+        }
+        if (i < 0 || i >= to)
+            return false;
+        const Token &k = t[i];
+        int last;
+        if (k.kind == Kind::String || k.kind == Kind::Number || k.kind == Kind::Param) {
+            last = i;
+            op.text = k.kind == Kind::String && k.text.startsWith(u'\'') && !signs;
+            op.number = k.kind == Kind::Number;
+        } else if (isWord(k, "case") || isPunct(k, '(')) {
+            if (match[i] < 0 || match[i] >= to)
+                return false;
+            last = match[i];
+        } else if ((k.kind == Kind::Word && !isKeyword(k)) || k.kind == Kind::Bracket) {
+            last = i;
+            for (;;) {
+                const int n = nextSolid(last, to);
+                if (n >= 0 && isPunct(t[n], '.')) {
+                    const int m = nextSolid(n, to);
+                    if (m >= 0 && (t[m].kind == Kind::Word || t[m].kind == Kind::Bracket || isPunct(t[m], '*'))) {
+                        last = m;
+                        continue;
+                    }
+                }
+                if (n >= 0 && isPunct(t[n], '(') && match[n] >= 0 && match[n] < to)
+                    last = match[n];
+                break;
+            }
+        } else {
+            return false;
+        }
+        for (;;) {
+            const int c = nextSolid(last, to);
+            if (c < 0 || !isWord(t[c], "collate"))
+                break;
+            const int name = nextSolid(c, to);
+            if (name < 0)
+                break;
+            op.text = op.number = false;
+            op.accentless = t[name].text.compare(QLatin1String("CI_AI"), Qt::CaseInsensitive) == 0;
+            last = name;
+        }
+        op.end = last + 1;
+        return true;
+    }
+
+    // An operand of '+' or LIKE: primaries joined by * / %.
+    bool term(int i, int to, Operand &op) const
+    {
+        if (!primary(i, to, op))
+            return false;
+        for (;;) {
+            const int o = nextSolid(op.end - 1, to);
+            if (o < 0 || !(isPunct(t[o], '*') || isPunct(t[o], '/') || isPunct(t[o], '%')))
+                return true;
+            Operand next;
+            const int n = nextSolid(o, to);
+            if (n < 0 || !primary(n, to, next))
+                return true;
+            op.end = next.end;
+            op.text = op.number = false;
+            op.accentless = op.accentless || next.accentless;
+        }
+    }
+
+    // Tokens as they are, with inner levels rewritten.
+    QString plain(int from, int end)
+    {
+        QString out;
+        for (int i = from; i < end; ++i) {
+            if (match[i] > i && match[i] < end) {
+                out += t[i].text + level(i + 1, match[i]) + t[match[i]].text;
+                i = match[i];
+            } else {
+                out += t[i].text;
+            }
+        }
+        return out;
+    }
+
+    // A chain of terms joined by + and -; '+' becomes || for two texts, native for two number
+    // literals, and _ADD (the server's rule by the values' types) otherwise.
+    bool chain(int i, int to, Operand &whole, QString &text)
+    {
+        Operand first;
+        if (!term(i, to, first))
+            return false;
+        whole = first;
+        text = plain(first.from, first.end);
+        bool rewritten = false;
+        for (;;) {
+            const int o = nextSolid(whole.end - 1, to);
+            if (o < 0 || !(isPunct(t[o], '+') || isPunct(t[o], '-')))
+                break;
+            const int n = nextSolid(o, to);
+            if (n >= 0 && isPunct(t[n], '='))
+                break;   // +=
+            Operand next;
+            if (n < 0 || !term(n, to, next))
+                break;
+            const QString nextText = plain(next.from, next.end);
+            if (isPunct(t[o], '-')) {
+                text += QStringLiteral(" - ") + nextText;
+                whole.text = false;
+                whole.number = whole.number && next.number;
+            } else if (whole.text && next.text) {
+                text = QStringLiteral("(") + text + QStringLiteral(" || ") + nextText + QStringLiteral(")");
+            } else if (whole.number && next.number) {
+                text += QStringLiteral(" + ") + nextText;
+            } else {
+                text = QStringLiteral("_ADD(") + text + QStringLiteral(", ") + nextText + QStringLiteral(")");
+                whole.text = whole.number = false;
+            }
+            rewritten = true;
+            whole.end = next.end;
+            whole.accentless = whole.accentless || next.accentless;
+        }
+        if (!rewritten)
+            text = plain(whole.from, whole.end);   // keep the original spacing
+        return true;
+    }
+
+    QString level(int from, int to)
+    {
+        QString out;
+        int i = from;
+        while (i < to) {
+            if (isBlank(t[i])) {
+                out += t[i++].text;
+                continue;
+            }
+            Operand left;
+            QString leftText;
+            if (!chain(i, to, left, leftText)) {
+                if (match[i] > i && match[i] < to) {
+                    out += t[i].text + level(i + 1, match[i]) + t[match[i]].text;
+                    i = match[i] + 1;
+                } else {
+                    out += t[i++].text;
+                }
+                continue;
+            }
+            // [NOT] LIKE after it: under CI_AI both sides lose their accents
+            int k = nextSolid(left.end - 1, to), notAt = -1;
+            if (k >= 0 && isWord(t[k], "not")) {
+                notAt = k;
+                k = nextSolid(k, to);
+            }
+            Operand right;
+            QString rightText;
+            const int r = k >= 0 && isWord(t[k], "like") ? nextSolid(k, to) : -1;
+            if (r >= 0 && chain(r, to, right, rightText) && (left.accentless || right.accentless)) {
+                out += QStringLiteral("_AI(") + leftText + QStringLiteral(")") + (notAt >= 0 ? QStringLiteral(" NOT") : QString()) + QStringLiteral(" LIKE _AI(")
+                       + rightText + QStringLiteral(")");
+                i = right.end;
+                continue;
+            }
+            out += leftText;
+            i = left.end;
+        }
+        return out;
+    }
+};
+
 }
 
 namespace SqlTranslate {
 QString toSqlite(const QString &tsql, const QString &mainCatalogue)
 {
-    return Translator(tokenize(tsql), mainCatalogue).run();
+    return Expressions(tokenize(Translator(tokenize(tsql), mainCatalogue).run())).run();
 }
 }

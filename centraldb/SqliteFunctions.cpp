@@ -1,10 +1,21 @@
-#include "SqliteFunctions.h"
-#include "ServerClock.h"
+#include "centraldb/SqliteFunctions.h"
 
 #include <QDate>
+#include <QDateTime>
+#include <QRegularExpression>
 #include <QUuid>
-#include <sqlite3.h>
 
+// The same source builds the loadable extension (libvarnelo_sqlite) that lets the standard sqlite3
+// tool read and check a catalogue: there every SQLite call goes through the loader's routine table.
+#ifdef VARNELO_SQLITE_EXTENSION
+#include <sqlite3ext.h>
+SQLITE_EXTENSION_INIT1
+#else
+#include "centraldb/ServerClock.h"
+#include <sqlite3.h>
+#endif
+
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -39,22 +50,25 @@ inline char32_t fold(char32_t c)
 }
 
 // Base letter of a folded character (á -> a), used only to order accented words beside plain ones.
+struct BaseTable {
+    char32_t v[0x250];
+    BaseTable()
+    {
+        for (char32_t i = 0; i < 0x250; ++i) {
+            v[i] = i;
+            const QString d = QChar(char16_t(i)).decomposition();
+            if (!d.isEmpty() && QChar(char16_t(i)).decompositionTag() == QChar::Canonical)
+                v[i] = fold(d.at(0).unicode());
+        }
+    }
+};
+
 char32_t baseLetter(char32_t c)
 {
     if (c < 0xC0)
         return c;
-    static char32_t table[0x250];
-    static bool built = false;
-    if (!built) {
-        for (char32_t i = 0; i < 0x250; ++i) {
-            table[i] = i;
-            const QString d = QChar(char16_t(i)).decomposition();
-            if (!d.isEmpty() && QChar(char16_t(i)).decompositionTag() == QChar::Canonical)
-                table[i] = fold(d.at(0).unicode());
-        }
-        built = true;
-    }
-    return c < 0x250 ? table[c] : c;
+    static const BaseTable table;   // built once, thread-safe
+    return c < 0x250 ? table.v[c] : c;
 }
 
 bool isAscii(const unsigned char *s, int n)
@@ -72,7 +86,10 @@ int trimTrailingBlanks(const unsigned char *s, int n)
     return n;
 }
 
-int compareBytes(const unsigned char *a, int na, const unsigned char *b, int nb)
+// Latin1_General_CI_AS: letters compare first without accents or case (so Á sorts with A, Ç with
+// C), and only words equal at that level are told apart by their accents. CI_AI stops at the first
+// level. Trailing blanks never count.
+int compareBytes(const unsigned char *a, int na, const unsigned char *b, int nb, bool accents = true)
 {
     na = trimTrailingBlanks(a, na);
     nb = trimTrailingBlanks(b, nb);
@@ -98,6 +115,8 @@ int compareBytes(const unsigned char *a, int na, const unsigned char *b, int nb)
     }
     if (ua.size() != ub.size())
         return ua.size() < ub.size() ? -1 : 1;
+    if (!accents)
+        return 0;
     for (size_t i = 0; i < n; ++i)     // secondary: accents count
         if (ua[i] != ub[i])
             return ua[i] < ub[i] ? -1 : 1;
@@ -107,6 +126,11 @@ int compareBytes(const unsigned char *a, int na, const unsigned char *b, int nb)
 int collationCI_AS(void *, int na, const void *a, int nb, const void *b)
 {
     return compareBytes(static_cast<const unsigned char *>(a), na, static_cast<const unsigned char *>(b), nb);
+}
+
+int collationCI_AI(void *, int na, const void *a, int nb, const void *b)
+{
+    return compareBytes(static_cast<const unsigned char *>(a), na, static_cast<const unsigned char *>(b), nb, false);
 }
 
 // ---------- LIKE ----------
@@ -328,7 +352,11 @@ QString partName(sqlite3_value *v)
 
 void fnGetDate(sqlite3_context *ctx, int, sqlite3_value **)
 {
+#ifdef VARNELO_SQLITE_EXTENSION
+    const QByteArray t = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toUtf8();
+#else
     const QByteArray t = ServerClock::toStorage(ServerClock::now()).toUtf8();
+#endif
     sqlite3_result_text(ctx, t.constData(), t.size(), SQLITE_TRANSIENT);
 }
 
@@ -521,6 +549,609 @@ void fnIsNumeric(sqlite3_context *ctx, int, sqlite3_value **argv)
     sqlite3_result_int(ctx, ok ? 1 : 0);
 }
 
+void fnFormatarCNPJ(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
+    resultText(ctx, SqliteFunctions::formatarCNPJ(argText(argv[0])));
+}
+
+// _AI(text): the text without accents, for LIKE under an accent-insensitive collation
+void fnAI(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
+    thread_local std::vector<char32_t> u;
+    decodeUtf8(sqlite3_value_text(argv[0]), sqlite3_value_bytes(argv[0]), u);
+    QString out;
+    out.reserve(int(u.size()));
+    for (char32_t c : u) {
+        const char32_t b = baseLetter(fold(c));
+        if (QChar::requiresSurrogates(b)) {
+            out += QChar(QChar::highSurrogate(b));
+            out += QChar(QChar::lowSurrogate(b));
+        } else {
+            out += QChar(char16_t(b));
+        }
+    }
+    resultText(ctx, out);
+}
+
+// ---------- arithmetic and conversions with SQL Server's rules ----------
+
+void resultError(sqlite3_context *ctx, const QString &message)
+{
+    const QByteArray b = message.toUtf8();
+    sqlite3_result_error(ctx, b.constData(), b.size());
+}
+
+bool isNumberType(int type) { return type == SQLITE_INTEGER || type == SQLITE_FLOAT; }
+
+bool looksLikeStoredDate(const QString &s)
+{
+    static const QRegularExpression re(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}( \\d{2}:\\d{2}(:\\d{2}(\\.\\d+)?)?)?$"));
+    return re.match(s).hasMatch();
+}
+
+QString conversionFailed(const QString &text, const char *type)
+{
+    if (looksLikeStoredDate(text.trimmed()))
+        return QStringLiteral("Falha na conversão da data '%1' para %2: use DATEADD/DATEDIFF para calcular com datas.").arg(text, QLatin1String(type));
+    return QStringLiteral("Falha na conversão do valor '%1' para %2.").arg(text, QLatin1String(type));
+}
+
+bool textToInteger(const QString &text, qint64 &out)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty()) { out = 0; return true; }   // SQL Server converts '' to 0
+    static const QRegularExpression re(QStringLiteral("^[+-]?\\d+$"));
+    if (!re.match(t).hasMatch())
+        return false;
+    bool ok = false;
+    out = t.toLongLong(&ok);
+    return ok;
+}
+
+bool textToDouble(const QString &text, double &out, bool emptyIsZero = true)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty()) { out = 0; return emptyIsZero; }
+    static const QRegularExpression re(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+    if (!re.match(t).hasMatch())
+        return false;
+    bool ok = false;
+    out = t.toDouble(&ok);
+    return ok;
+}
+
+// a + b: texts are joined; a text beside a number becomes that number first (an error when it
+// is not one), as SQL Server does by type precedence.
+void fnAdd(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const int ta = sqlite3_value_type(argv[0]), tb = sqlite3_value_type(argv[1]);
+    if (ta == SQLITE_NULL || tb == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
+    if (ta == SQLITE_TEXT && tb == SQLITE_TEXT) {
+        fnConcat(ctx, 2, argv);
+        return;
+    }
+    if (!isNumberType(ta) && !isNumberType(tb)) {
+        sqlite3_result_error(ctx, "Operador + com valores binários não é suportado pelo banco embutido.", -1);
+        return;
+    }
+    const bool real = ta == SQLITE_FLOAT || tb == SQLITE_FLOAT;
+    double d[2] = {0, 0};
+    qint64 n[2] = {0, 0};
+    for (int k = 0; k < 2; ++k) {
+        const int type = k == 0 ? ta : tb;
+        if (type == SQLITE_INTEGER) {
+            n[k] = sqlite3_value_int64(argv[k]);
+            d[k] = double(n[k]);
+        } else if (type == SQLITE_FLOAT) {
+            d[k] = sqlite3_value_double(argv[k]);
+        } else if (type == SQLITE_TEXT) {
+            const QString text = argText(argv[k]);
+            const bool ok = real ? textToDouble(text, d[k]) : textToInteger(text, n[k]);
+            if (!ok) { resultError(ctx, conversionFailed(text, real ? "número" : "inteiro")); return; }
+            if (!real) d[k] = double(n[k]);
+        } else {
+            sqlite3_result_error(ctx, "Operador + com valores binários não é suportado pelo banco embutido.", -1);
+            return;
+        }
+    }
+    qint64 sum;
+    if (!real && !__builtin_add_overflow(n[0], n[1], &sum))
+        sqlite3_result_int64(ctx, sum);
+    else if (!real)
+        sqlite3_result_error(ctx, "Estouro aritmético na soma.", -1);
+    else
+        sqlite3_result_double(ctx, d[0] + d[1]);
+}
+
+// Rounds half away from zero at `decimals` places, on the value's shortest decimal form, so that
+// 2.675 gives 2.68 as it does for a decimal on the server. Returns the digits with a '.'.
+QString decimalRound(double v, int decimals)
+{
+    char buf[64];
+    snprintf(buf, sizeof buf, "%.15g", std::fabs(v));
+    // expand to plain digits
+    QString digits;
+    int point;
+    {
+        const QString s = QString::fromLatin1(buf);
+        const int e = s.indexOf(u'e');
+        QString mant = e < 0 ? s : s.left(e);
+        const int exp = e < 0 ? 0 : s.mid(e + 1).toInt();
+        const int dot = mant.indexOf(u'.');
+        point = (dot < 0 ? mant.size() : dot) + exp;
+        digits = mant.remove(u'.');
+        while (point > digits.size()) digits += u'0';
+        while (point < 0) { digits.prepend(u'0'); ++point; }
+    }
+    // digits[0..point) integer part, the rest the fraction
+    int keep = point + decimals;
+    while (digits.size() < keep) digits += u'0';
+    bool roundUp = keep < digits.size() && digits[keep] >= u'5';
+    digits.truncate(keep);
+    if (roundUp) {
+        int i = keep - 1;
+        for (; i >= 0; --i) {
+            if (digits[i] == u'9') { digits[i] = u'0'; continue; }
+            digits[i] = QChar(digits[i].unicode() + 1);
+            break;
+        }
+        if (i < 0) { digits.prepend(u'1'); ++point; }
+    }
+    QString intPart = digits.left(point);
+    while (intPart.size() > 1 && intPart[0] == u'0') intPart.remove(0, 1);
+    if (intPart.isEmpty()) intPart = QStringLiteral("0");
+    return decimals > 0 ? intPart + u'.' + digits.mid(point, decimals) : intPart;
+}
+
+bool isZeroDigits(const QString &s)
+{
+    for (QChar c : s)
+        if (c != u'0' && c != u'.')
+            return false;
+    return true;
+}
+
+// ---------- FORMAT with .NET format texts ----------
+
+struct Culture {
+    QChar dec, group;
+    bool pt;
+};
+
+bool cultureFor(const QString &name, Culture &c)
+{
+    const QString n = name.trimmed().toLower();
+    if (n.isEmpty() || n == u"pt-br") { c = {u',', u'.', true}; return true; }
+    if (n == u"en-us") { c = {u'.', u',', false}; return true; }
+    return false;
+}
+
+const char *const kMonthsPt[] = {"janeiro", "fevereiro", "março", "abril", "maio", "junho", "julho", "agosto", "setembro", "outubro", "novembro", "dezembro"};
+const char *const kMonthsPtShort[] = {"jan", "fev", "mar", "abr", "mai", "jun", "jul", "ago", "set", "out", "nov", "dez"};
+const char *const kMonthsEn[] = {"January", "February", "March", "April", "May", "June", "July", "August", "September", "October", "November", "December"};
+const char *const kDaysPt[] = {"domingo", "segunda-feira", "terça-feira", "quarta-feira", "quinta-feira", "sexta-feira", "sábado"};
+const char *const kDaysPtShort[] = {"dom", "seg", "ter", "qua", "qui", "sex", "sáb"};
+const char *const kDaysEn[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+
+QString standardDatePattern(QChar f, const Culture &c)
+{
+    switch (f.unicode()) {
+    case 'd': return c.pt ? QStringLiteral("dd/MM/yyyy") : QStringLiteral("M/d/yyyy");
+    case 'D': return c.pt ? QStringLiteral("dddd, d' de 'MMMM' de 'yyyy") : QStringLiteral("dddd, MMMM d, yyyy");
+    case 't': return c.pt ? QStringLiteral("HH:mm") : QStringLiteral("h:mm tt");
+    case 'T': return c.pt ? QStringLiteral("HH:mm:ss") : QStringLiteral("h:mm:ss tt");
+    case 'g': return standardDatePattern(u'd', c) + u' ' + standardDatePattern(u't', c);
+    case 'G': return standardDatePattern(u'd', c) + u' ' + standardDatePattern(u'T', c);
+    case 'f': return standardDatePattern(u'D', c) + u' ' + standardDatePattern(u't', c);
+    case 'F': return standardDatePattern(u'D', c) + u' ' + standardDatePattern(u'T', c);
+    case 'm': case 'M': return c.pt ? QStringLiteral("d' de 'MMMM") : QStringLiteral("MMMM d");
+    case 'y': case 'Y': return c.pt ? QStringLiteral("MMMM' de 'yyyy") : QStringLiteral("MMMM yyyy");
+    case 's': return QStringLiteral("yyyy'-'MM'-'dd'T'HH':'mm':'ss");
+    default: return QString();
+    }
+}
+
+// A custom date format; an empty `out` with ok=false means a specifier the engine does not write.
+bool formatDate(const DT &d, const QString &fmt, const Culture &c, QString &out, QString *why)
+{
+    QString pattern = fmt;
+    if (fmt.size() == 1) {
+        pattern = standardDatePattern(fmt[0], c);
+        if (pattern.isEmpty()) {
+            if (why) *why = QStringLiteral("o formato de data '%1' não é suportado").arg(fmt);
+            return false;
+        }
+    } else if (fmt.size() == 2 && fmt[0] == u'%') {
+        pattern = fmt.mid(1);
+    }
+    out.clear();
+    const QDate date(d.y, d.mo, d.d);
+    const int n = pattern.size();
+    for (int i = 0; i < n;) {
+        const QChar ch = pattern[i];
+        int run = 1;
+        while (i + run < n && pattern[i + run] == ch) ++run;
+        auto num = [&](int v, int width) { out += QString::number(v).rightJustified(width, u'0'); };
+        switch (ch.unicode()) {
+        case 'd':
+            if (run <= 2) num(d.d, run);
+            else {
+                const int w = date.dayOfWeek() % 7;
+                out += QString::fromUtf8(run == 3 ? (c.pt ? kDaysPtShort[w] : QByteArray(kDaysEn[w]).left(3).constData()) : (c.pt ? kDaysPt[w] : kDaysEn[w]));
+            }
+            break;
+        case 'M':
+            if (run <= 2) num(d.mo, run);
+            else out += QString::fromUtf8(run == 3 ? (c.pt ? kMonthsPtShort[d.mo - 1] : QByteArray(kMonthsEn[d.mo - 1]).left(3).constData())
+                                                   : (c.pt ? kMonthsPt[d.mo - 1] : kMonthsEn[d.mo - 1]));
+            break;
+        case 'y':
+            if (run == 1) num(d.y % 100, 1);
+            else if (run == 2) num(d.y % 100, 2);
+            else num(d.y, run);
+            break;
+        case 'H': num(d.h, qMin(run, 2)); break;
+        case 'h': num(d.h % 12 == 0 ? 12 : d.h % 12, qMin(run, 2)); break;
+        case 'm': num(d.mi, qMin(run, 2)); break;
+        case 's': num(d.s, qMin(run, 2)); break;
+        case 'f': case 'F': {
+            if (run > 7) { if (why) *why = QStringLiteral("frações de segundo demais"); return false; }
+            QString frac = QString::number(d.ms).rightJustified(3, u'0') + QStringLiteral("0000");
+            frac.truncate(run);
+            if (ch == u'F') {
+                while (frac.endsWith(u'0')) frac.chop(1);
+                if (frac.isEmpty() && out.endsWith(u'.')) out.chop(1);
+            }
+            out += frac;
+            break;
+        }
+        case 't':
+            if (c.pt) { if (why) *why = QStringLiteral("AM/PM ('t') não é suportado em pt-BR"); return false; }
+            out += run == 1 ? QString(d.h < 12 ? u'A' : u'P') : QString(d.h < 12 ? QStringLiteral("AM") : QStringLiteral("PM"));
+            break;
+        case 'g': case 'K': case 'z':
+            if (why) *why = QStringLiteral("o especificador '%1' não é suportado").arg(ch);
+            return false;
+        case '\'': case '"': {
+            const int close = pattern.indexOf(ch, i + 1);
+            if (close < 0) { if (why) *why = QStringLiteral("aspas sem fechamento no formato"); return false; }
+            out += pattern.mid(i + 1, close - i - 1);
+            i = close + 1;
+            continue;
+        }
+        case '\\':
+            if (i + 1 < n) out += pattern[i + 1];
+            i += 2;
+            continue;
+        case '%':
+            ++i;
+            continue;
+        default:
+            out += QString(run, ch);   // separators and other letters are written as they are
+        }
+        i += run;
+    }
+    return true;
+}
+
+QString groupDigits(const QString &intPart, QChar sep)
+{
+    QString out;
+    const int n = intPart.size();
+    for (int i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0) out += sep;
+        out += intPart[i];
+    }
+    return out;
+}
+
+// Number formats: standard N, F, C, P, D (with an optional precision) and custom ones made of
+// 0, #, ',', '.', '%' and literal text.
+bool formatNumber(double v, bool isInt, qint64 iv, const QString &fmt, const Culture &c, QString &out, QString *why)
+{
+    static const QRegularExpression standard(QStringLiteral("^([NnFfCcPpDdGg])(\\d{0,2})$"));
+    const auto m = standard.match(fmt);
+    if (m.hasMatch()) {
+        const QChar k = m.captured(1).at(0).toUpper();
+        const bool hasPrec = !m.captured(2).isEmpty();
+        const int prec = hasPrec ? m.captured(2).toInt() : 2;
+        if (k == u'D') {
+            if (!isInt) { out.clear(); return false; }   // .NET refuses: the server gives NULL
+            const QString digits = QString::number(iv < 0 ? -(iv + 1) + 1ULL : quint64(iv)).rightJustified(hasPrec ? prec : 1, u'0');
+            out = (iv < 0 ? QStringLiteral("-") : QString()) + digits;
+            return true;
+        }
+        if (k == u'G') {
+            out = isInt ? QString::number(iv) : QString::number(v, 'g', hasPrec && prec > 0 ? prec : 15);
+            out.replace(u'.', c.dec);
+            return true;
+        }
+        const double value = k == u'P' ? v * 100 : v;
+        const QString r = decimalRound(value, prec);
+        const bool negative = value < 0 && !isZeroDigits(r);
+        const int dot = r.indexOf(u'.');
+        QString intPart = dot < 0 ? r : r.left(dot);
+        const QString frac = dot < 0 ? QString() : r.mid(dot + 1);
+        if (k != u'F') intPart = groupDigits(intPart, c.group);
+        QString body = intPart + (frac.isEmpty() ? QString() : c.dec + frac);
+        if (k == u'C') {
+            if (c.pt) out = (negative ? QStringLiteral("-R$ ") : QStringLiteral("R$ ")) + body;
+            else out = negative ? QStringLiteral("($") + body + u')' : u'$' + body;
+        } else if (k == u'P') {
+            out = (negative ? QStringLiteral("-") : QString()) + body + (c.pt ? QStringLiteral("%") : QStringLiteral(" %"));
+        } else {
+            out = (negative ? QStringLiteral("-") : QString()) + body;
+        }
+        return true;
+    }
+    // custom
+    QString prefix, suffix, intPat, fracPat;
+    bool inNumber = false, afterNumber = false, seenDot = false, percent = false;
+    const int n = fmt.size();
+    for (int i = 0; i < n; ++i) {
+        const QChar ch = fmt[i];
+        if (ch == u'0' || ch == u'#' || (inNumber && !afterNumber && (ch == u',' || ch == u'.'))) {
+            if (afterNumber) { if (why) *why = QStringLiteral("texto entre os dígitos do formato"); return false; }
+            inNumber = true;
+            if (ch == u'.') { if (seenDot) { if (why) *why = QStringLiteral("dois pontos decimais"); return false; } seenDot = true; continue; }
+            (seenDot ? fracPat : intPat) += ch;
+            continue;
+        }
+        if (ch == u'.' && !inNumber && i + 1 < n && (fmt[i + 1] == u'0' || fmt[i + 1] == u'#')) {
+            inNumber = true; seenDot = true;
+            continue;
+        }
+        if (ch == u';' || ch == u'E' || ch == u'e' || ch == QChar(0x2030)) {
+            if (why) *why = QStringLiteral("o especificador '%1' não é suportado").arg(ch);
+            return false;
+        }
+        QString lit;
+        if (ch == u'\'' || ch == u'"') {
+            const int close = fmt.indexOf(ch, i + 1);
+            if (close < 0) { if (why) *why = QStringLiteral("aspas sem fechamento no formato"); return false; }
+            lit = fmt.mid(i + 1, close - i - 1);
+            i = close;
+        } else if (ch == u'\\') {
+            if (i + 1 < n) lit = fmt[++i];
+        } else {
+            if (ch == u'%') { percent = true; lit = QStringLiteral("%"); }
+            else lit = ch;
+        }
+        if (inNumber) afterNumber = true;
+        (inNumber ? suffix : prefix) += lit;
+    }
+    if (!inNumber) { if (why) *why = QStringLiteral("o formato '%1' não é suportado").arg(fmt); return false; }
+    if (intPat.endsWith(u',')) { if (why) *why = QStringLiteral("vírgula de escala não é suportada"); return false; }
+    const bool grouping = intPat.contains(u',');
+    intPat.remove(u',');
+    fracPat.remove(u',');
+    const int firstZero = intPat.indexOf(u'0');
+    const int minInt = firstZero < 0 ? 0 : intPat.size() - firstZero;
+    const int maxDec = fracPat.size();
+    const int minDec = fracPat.lastIndexOf(u'0') + 1;
+    const double value = percent ? v * 100 : v;
+    const QString r = decimalRound(value, maxDec);
+    const bool negative = value < 0 && !isZeroDigits(r);
+    const int dot = r.indexOf(u'.');
+    QString intPart = dot < 0 ? r : r.left(dot);
+    QString frac = dot < 0 ? QString() : r.mid(dot + 1);
+    while (frac.size() > minDec && frac.endsWith(u'0')) frac.chop(1);
+    if (intPart == u"0" && minInt == 0) intPart.clear();
+    intPart = intPart.rightJustified(minInt, u'0');
+    if (grouping) intPart = groupDigits(intPart, c.group);
+    out = (negative ? QStringLiteral("-") : QString()) + prefix + intPart + (frac.isEmpty() ? QString() : c.dec + frac) + suffix;
+    return true;
+}
+
+// FORMAT(value, format[, culture]): dates and numbers as the server's .NET formatting writes them
+// (pt-BR unless a culture is given). A value the format cannot apply to gives NULL, as on the server.
+void fnFormat(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
+    Culture c;
+    if (!cultureFor(argc > 2 && sqlite3_value_type(argv[2]) != SQLITE_NULL ? argText(argv[2]) : QString(), c)) {
+        resultError(ctx, QStringLiteral("FORMAT: a cultura '%1' não é suportada pelo banco embutido (use pt-BR ou en-US).").arg(argText(argv[2])));
+        return;
+    }
+    const QString fmt = argText(argv[1]);
+    QString out, why;
+    const int type = sqlite3_value_type(argv[0]);
+    bool ok;
+    if (type == SQLITE_TEXT) {
+        DT d;
+        if (!argDT(argv[0], d)) {
+            resultError(ctx, QStringLiteral("FORMAT: o valor '%1' não é uma data nem um número.").arg(argText(argv[0])));
+            return;
+        }
+        ok = SqliteFunctions::formatKind(fmt) != SqliteFunctions::FormatKind::Number && formatDate(d, fmt, c, out, &why);
+    } else if (isNumberType(type)) {
+        ok = SqliteFunctions::formatKind(fmt) != SqliteFunctions::FormatKind::Date
+             && formatNumber(sqlite3_value_double(argv[0]), type == SQLITE_INTEGER, sqlite3_value_int64(argv[0]), fmt, c, out, &why);
+    } else {
+        sqlite3_result_error(ctx, "FORMAT: tipo de valor não suportado.", -1);
+        return;
+    }
+    if (!ok) {
+        if (SqliteFunctions::formatKind(fmt) == SqliteFunctions::FormatKind::Unsupported) {
+            resultError(ctx, QStringLiteral("FORMAT: o formato '%1' não é suportado pelo banco embutido.").arg(fmt));
+            return;
+        }
+        sqlite3_result_null(ctx);
+        return;
+    }
+    resultText(ctx, out);
+}
+
+// ---------- CONVERT and CAST ----------
+
+QString two(int v) { return QString::number(v).rightJustified(2, u'0'); }
+QString three(int v) { return QString::number(v).rightJustified(3, u'0'); }
+
+// A date-time as CONVERT(VARCHAR, date, style) writes it; empty for a style the engine does not know.
+QString dateToText(const DT &d, int style)
+{
+    const QString yyyy = QString::number(d.y).rightJustified(4, u'0'), yy = two(d.y % 100);
+    const QString Y = style >= 100 ? yyyy : yy;
+    const QString time = two(d.h) + u':' + two(d.mi) + u':' + two(d.s);
+    switch (style) {
+    case 0: case 100: {
+        static const char *const mon[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+        const int h12 = d.h % 12 == 0 ? 12 : d.h % 12;
+        return QStringLiteral("%1 %2 %3 %4:%5%6").arg(QLatin1String(mon[d.mo - 1])).arg(d.d, 2).arg(yyyy).arg(h12, 2).arg(two(d.mi), d.h < 12 ? QStringLiteral("AM") : QStringLiteral("PM"));
+    }
+    case 1: case 101: return two(d.mo) + u'/' + two(d.d) + u'/' + Y;
+    case 2: case 102: return Y + u'.' + two(d.mo) + u'.' + two(d.d);
+    case 3: case 103: return two(d.d) + u'/' + two(d.mo) + u'/' + Y;
+    case 4: case 104: return two(d.d) + u'.' + two(d.mo) + u'.' + Y;
+    case 5: case 105: return two(d.d) + u'-' + two(d.mo) + u'-' + Y;
+    case 10: case 110: return two(d.mo) + u'-' + two(d.d) + u'-' + Y;
+    case 11: case 111: return Y + u'/' + two(d.mo) + u'/' + two(d.d);
+    case 12: case 112: return Y + two(d.mo) + two(d.d);
+    case 8: case 108: return time;
+    case 14: case 114: return time + u':' + three(d.ms);
+    case 20: case 120: return yyyy + u'-' + two(d.mo) + u'-' + two(d.d) + u' ' + time;
+    case 21: case 25: case 121: return yyyy + u'-' + two(d.mo) + u'-' + two(d.d) + u' ' + time + u'.' + three(d.ms);
+    case 23: return yyyy + u'-' + two(d.mo) + u'-' + two(d.d);
+    case 126: return yyyy + u'-' + two(d.mo) + u'-' + two(d.d) + u'T' + time + (d.ms ? u'.' + three(d.ms) : QString());
+    default: return QString();
+    }
+}
+
+// Text read as a date under a CONVERT style (day first for 103/104/105, month first for 101/110).
+bool textToDate(const QString &text, int style, DT &out)
+{
+    const QString s = text.trimmed();
+    const QByteArray b = s.toUtf8();
+    if (style < 0 || style == 0 || style == 100 || style == 112 || style == 12 || style == 120 || style == 20 || style == 121 || style == 21
+        || style == 23 || style == 126 || style == 25) {
+        out = parseDT(b.constData(), b.size());
+        if (!out.ok && style == 126 && s.size() > 10 && s[10] == u'T')
+            out = parseDT(b.constData(), b.size());
+        return out.ok;
+    }
+    static const QRegularExpression re(QStringLiteral("^(\\d{1,4})[/.-](\\d{1,2})[/.-](\\d{1,4})(?:[ T](\\d{1,2}):(\\d{2})(?::(\\d{2})(?:\\.(\\d{1,3}))?)?)?$"));
+    const auto m = re.match(s);
+    if (!m.hasMatch())
+        return false;
+    int a = m.captured(1).toInt(), b2 = m.captured(2).toInt(), c = m.captured(3).toInt();
+    int y, mo, d;
+    switch (style % 100) {
+    case 1: case 10: mo = a; d = b2; y = c; break;        // mm/dd/yyyy
+    case 3: case 4: case 5: d = a; mo = b2; y = c; break; // dd/mm/yyyy
+    case 2: case 11: y = a; mo = b2; d = c; break;        // yyyy.mm.dd
+    default: return false;
+    }
+    if (y < 100) y += y < 50 ? 2000 : 1900;
+    out = DT();
+    out.y = y; out.mo = mo; out.d = d;
+    out.h = m.captured(4).toInt(); out.mi = m.captured(5).toInt(); out.s = m.captured(6).toInt();
+    out.ms = m.captured(7).isEmpty() ? 0 : m.captured(7).leftJustified(3, u'0').toInt();
+    out.ok = QDate::isValid(y, mo, d) && out.h < 24 && out.mi < 60 && out.s < 60;
+    return out.ok;
+}
+
+void resultNumeric(sqlite3_context *ctx, double v, int precision, int scale)
+{
+    const QString r = decimalRound(v, scale);
+    const int dot = r.indexOf(u'.');
+    const int intDigits = (dot < 0 ? r : r.left(dot)) == u"0" ? 0 : int((dot < 0 ? r : r.left(dot)).size());
+    if (intDigits > precision - scale) {
+        sqlite3_result_error(ctx, "Estouro aritmético ao converter para numeric.", -1);
+        return;
+    }
+    const double out = r.toDouble();
+    sqlite3_result_double(ctx, v < 0 ? -out : out);
+}
+
+// _CONVERT(type, length or precision, scale, value[, style]): CONVERT and CAST with the server's
+// results, or an error where the embedded engine cannot tell what the server would give.
+void fnConvert(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    const QString type = argText(argv[0]).toLower();
+    const int len = sqlite3_value_int(argv[1]), scale = sqlite3_value_int(argv[2]);
+    sqlite3_value *v = argv[3];
+    const int vt = sqlite3_value_type(v);
+    const int style = argc > 4 && sqlite3_value_type(argv[4]) != SQLITE_NULL ? sqlite3_value_int(argv[4]) : -1;
+    if (vt == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
+    const QString text = vt == SQLITE_TEXT ? argText(v) : QString();
+
+    if (type == u"varchar" || type == u"nvarchar" || type == u"char" || type == u"nchar") {
+        QString out;
+        if (vt == SQLITE_INTEGER) {
+            out = QString::number(sqlite3_value_int64(v));
+        } else if (vt == SQLITE_FLOAT) {
+            resultError(ctx, QStringLiteral("CONVERT de número fracionário para texto não é suportado pelo banco embutido: use FORMAT ou formate no programa."));
+            return;
+        } else if (vt == SQLITE_TEXT) {
+            DT d;
+            const bool storedDate = looksLikeStoredDate(text);
+            if (style >= 0 && storedDate && textToDate(text, -1, d)) {
+                out = dateToText(d, style);
+                if (out.isEmpty()) { resultError(ctx, QStringLiteral("CONVERT: estilo %1 não é suportado pelo banco embutido.").arg(style)); return; }
+            } else if (style < 0 && storedDate && text.size() == 23) {
+                resultError(ctx, QStringLiteral("CONVERT de data para texto sem estilo não é suportado pelo banco embutido: informe o estilo (103, 120, ...)."));
+                return;
+            } else {
+                out = text;
+            }
+        } else {
+            sqlite3_result_error(ctx, "CONVERT: tipo de valor não suportado.", -1);
+            return;
+        }
+        if (len > 0) {
+            out.truncate(len);
+            if (type.endsWith(u"char") && !type.contains(u"var"))
+                out = out.leftJustified(len, u' ');
+        }
+        resultText(ctx, out);
+        return;
+    }
+    if (type == u"date" || type == u"datetime" || type == u"smalldatetime" || type == u"datetime2") {
+        DT d;
+        if (vt != SQLITE_TEXT || !textToDate(text, style, d)) {
+            resultError(ctx, QStringLiteral("Falha na conversão de '%1' para data.").arg(vt == SQLITE_TEXT ? text : argText(v)));
+            return;
+        }
+        const bool keepTime = type != u"date";
+        resultDT(ctx, QDate(d.y, d.mo, d.d), keepTime ? d.h : 0, keepTime ? d.mi : 0, keepTime ? d.s : 0, keepTime ? d.ms : 0);
+        return;
+    }
+    if (type == u"int" || type == u"bigint" || type == u"smallint" || type == u"tinyint") {
+        qint64 n;
+        if (vt == SQLITE_INTEGER) n = sqlite3_value_int64(v);
+        else if (vt == SQLITE_FLOAT) n = qint64(std::trunc(sqlite3_value_double(v)));   // the server truncates
+        else if (!textToInteger(text, n)) { resultError(ctx, conversionFailed(text, "inteiro")); return; }
+        const qint64 lo = type == u"int" ? -2147483648LL : type == u"smallint" ? -32768 : type == u"tinyint" ? 0 : LLONG_MIN;
+        const qint64 hi = type == u"int" ? 2147483647LL : type == u"smallint" ? 32767 : type == u"tinyint" ? 255 : LLONG_MAX;
+        if (n < lo || n > hi) { resultError(ctx, QStringLiteral("Estouro aritmético ao converter para %1.").arg(type)); return; }
+        sqlite3_result_int64(ctx, n);
+        return;
+    }
+    if (type == u"float" || type == u"real" || type == u"numeric" || type == u"decimal" || type == u"money" || type == u"smallmoney") {
+        double d;
+        if (isNumberType(vt)) d = sqlite3_value_double(v);
+        else if (!textToDouble(text, d, type == u"float" || type == u"real")) { resultError(ctx, conversionFailed(text, "número")); return; }
+        if (type == u"float" || type == u"real")
+            sqlite3_result_double(ctx, d);
+        else
+            resultNumeric(ctx, d, type == u"money" ? 19 : type == u"smallmoney" ? 10 : len, type.endsWith(u"money") ? 4 : scale);
+        return;
+    }
+    if (type == u"bit") {
+        if (isNumberType(vt)) { sqlite3_result_int(ctx, sqlite3_value_double(v) != 0 ? 1 : 0); return; }
+        const QString t = text.trimmed().toLower();
+        qint64 n;
+        if (t == u"true") sqlite3_result_int(ctx, 1);
+        else if (t == u"false") sqlite3_result_int(ctx, 0);
+        else if (textToInteger(t, n)) sqlite3_result_int(ctx, n != 0 ? 1 : 0);
+        else resultError(ctx, conversionFailed(text, "bit"));
+        return;
+    }
+    resultError(ctx, QStringLiteral("CONVERT para %1 não é suportado pelo banco embutido.").arg(type));
+}
+
 void add(sqlite3 *db, const char *name, int nargs, void (*fn)(sqlite3_context *, int, sqlite3_value **), void *data = nullptr, bool deterministic = true)
 {
     sqlite3_create_function_v2(db, name, nargs, SQLITE_UTF8 | (deterministic ? SQLITE_DETERMINISTIC : 0), data, fn, nullptr, nullptr, nullptr);
@@ -533,6 +1164,14 @@ namespace SqliteFunctions {
 void install(sqlite3 *db)
 {
     sqlite3_create_collation_v2(db, "CI_AS", SQLITE_UTF8, nullptr, collationCI_AS, nullptr);
+    sqlite3_create_collation_v2(db, "CI_AI", SQLITE_UTF8, nullptr, collationCI_AI, nullptr);
+    add(db, "_AI", 1, fnAI);
+    add(db, "_ADD", 2, fnAdd);
+    add(db, "_FORMAT", 2, fnFormat);
+    add(db, "_FORMAT", 3, fnFormat);
+    add(db, "_CONVERT", 4, fnConvert);
+    add(db, "_CONVERT", 5, fnConvert);
+    add(db, "formatarCNPJ", 1, fnFormatarCNPJ);
     add(db, "like", 2, fnLike);
     add(db, "like", 3, fnLike);
     add(db, "GETDATE", 0, fnGetDate, nullptr, false);
@@ -589,4 +1228,67 @@ QString formatarCPF(const QString &cpf)
     return d.mid(0, 3) + u'.' + d.mid(3, 3) + u'.' + d.mid(6, 3) + u'-' + d.mid(9, 2);
 }
 
+QString formatarCNPJ(const QString &cnpj)
+{
+    QString d;
+    for (QChar c : cnpj)
+        if (c.isDigit())
+            d += c;
+    if (d.isEmpty())
+        return QString();
+    if (d.size() > 14)
+        return cnpj.trimmed();
+    d = d.rightJustified(14, u'0');
+    return d.mid(0, 2) + u'.' + d.mid(2, 3) + u'.' + d.mid(5, 3) + u'/' + d.mid(8, 4) + u'-' + d.mid(12, 2);
 }
+
+FormatKind formatKind(const QString &fmt)
+{
+    static const QRegularExpression number(QStringLiteral("^[NnCcPp]$|^[NnFfCcPpDdGg]\\d{1,2}$"));
+    static const QRegularExpression dateOrNumber(QStringLiteral("^[DdGgFf]$"));
+    static const QRegularExpression date(QStringLiteral("^[tTmMyYs]$"));
+    if (number.match(fmt).hasMatch())
+        return FormatKind::Number;
+    if (dateOrNumber.match(fmt).hasMatch())
+        return FormatKind::Either;
+    if (date.match(fmt).hasMatch())
+        return FormatKind::Date;
+    if (fmt.size() == 1 || QRegularExpression(QStringLiteral("^[EeXxRr]\\d{0,2}$")).match(fmt).hasMatch())
+        return FormatKind::Unsupported;   // scientific, hexadecimal, round-trip: not written here
+    Culture c;
+    cultureFor(QString(), c);
+    QString out;
+    bool custom = false;
+    for (QChar ch : fmt) {
+        if (ch == u'\'' || ch == u'"')
+            break;   // quoted text: the placeholders before it decide
+        if (ch == u'0' || ch == u'#') { custom = true; break; }
+    }
+    if (custom)
+        return formatNumber(1, false, 1, fmt, c, out, nullptr) ? FormatKind::Number : FormatKind::Unsupported;
+    static const QRegularExpression dateLetters(QStringLiteral("[dMyHhmsfF]"));
+    if (!dateLetters.match(fmt).hasMatch())
+        return FormatKind::Unsupported;
+    DT sample;
+    sample.y = 2000; sample.mo = 1; sample.d = 1; sample.h = 13; sample.ok = true;
+    return formatDate(sample, fmt, c, out, nullptr) || formatDate(sample, fmt, {u'.', u',', false}, out, nullptr) ? FormatKind::Date : FormatKind::Unsupported;
+}
+
+bool convertStyleSupported(int style)
+{
+    DT sample;
+    sample.y = 2000; sample.mo = 1; sample.d = 1; sample.ok = true;
+    return !dateToText(sample, style).isEmpty();
+}
+
+}
+
+#ifdef VARNELO_SQLITE_EXTENSION
+// Entry point named after the library file, found by ".load libvarnelo_sqlite".
+extern "C" Q_DECL_EXPORT int sqlite3_varnelosqlite_init(sqlite3 *db, char **, const sqlite3_api_routines *api)
+{
+    SQLITE_EXTENSION_INIT2(api);
+    SqliteFunctions::install(db);
+    return SQLITE_OK;
+}
+#endif

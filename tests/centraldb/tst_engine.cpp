@@ -1,9 +1,9 @@
-#include "Database.h"
-#include "EmbeddedCatalog.h"
-#include "Procedures.h"
-#include "ServerClock.h"
-#include "SqlTranslate.h"
-#include "SqliteFunctions.h"
+#include "app/Database.h"
+#include "centraldb/EmbeddedCatalog.h"
+#include "centraldb/Procedures.h"
+#include "centraldb/ServerClock.h"
+#include "centraldb/SqlTranslate.h"
+#include "centraldb/SqliteFunctions.h"
 #include "TestSupport.h"
 
 #include <QSqlError>
@@ -25,6 +25,26 @@ private:
             return q.eof() ? QVariant(QStringLiteral("<no row>")) : q.field(0).value();
         } catch (const DbError &e) {
             return QStringLiteral("<error: %1>").arg(e.message());
+        }
+    }
+
+    static QString translated(const QString &tsql)
+    {
+        try {
+            return SqlTranslate::toSqlite(tsql, QStringLiteral("dbMoranzel"));
+        } catch (const DbError &e) {
+            return QStringLiteral("<error: %1>").arg(e.message());
+        }
+    }
+
+    // An expected "<error: fragment>" matches any error whose message holds the fragment.
+    static void compareOrError(const QString &got, const QString &expected)
+    {
+        if (expected.startsWith(QLatin1String("<error: "))) {
+            const QString fragment = expected.mid(8, expected.size() - 9);
+            QVERIFY2(got.startsWith(QLatin1String("<error: ")) && got.contains(fragment), qPrintable(got + QStringLiteral(" | expected ") + expected));
+        } else {
+            QCOMPARE(got, expected);
         }
     }
 
@@ -70,9 +90,9 @@ private slots:
                                       << "select formatarCPF('1234567890')" << QVariant("012.345.678-90");
         QTest::newRow("top n") << "select top 1 nmTeste from tbgTeste where idTeste < 5 order by idTeste desc"
                                << "select  nmTeste from tbgTeste where idTeste < 5 order by idTeste desc LIMIT 1" << QVariant("Zebra");
-        QTest::newRow("top (n) in subquery") << "select (select top (1) nmTeste from tbgTeste where idTeste > 3 order by idTeste) + 0 from tbgTeste where idTeste = 1"
-                                             << "select (select  nmTeste from tbgTeste where idTeste > 3 order by idTeste LIMIT 1) + 0 from tbgTeste where idTeste = 1"
-                                             << QVariant(0);
+        QTest::newRow("top (n) in subquery") << "select (select top (1) nmTeste from tbgTeste where idTeste > 3 order by idTeste) + '!' from tbgTeste where idTeste = 1"
+                                             << "select _ADD((select  nmTeste from tbgTeste where idTeste > 3 order by idTeste LIMIT 1), '!') from tbgTeste where idTeste = 1"
+                                             << QVariant("Zebra!");
         QTest::newRow("distinct top") << "select distinct top 2 flAtivo from tbgTeste order by flAtivo"
                                       << "select distinct  flAtivo from tbgTeste order by flAtivo LIMIT 2" << QVariant(0);
         QTest::newRow("isnull") << "select ISNULL(vlTeste, -1) from tbgTeste where idTeste = 3"
@@ -104,6 +124,102 @@ private slots:
                                               << "select CONCAT(_LEFT('Varnelo', 3), _RIGHT('Varnelo', 2), CHARINDEX('NE', 'Varnelo'))" << QVariant("Varlo4");
         QTest::newRow("left join kept") << "select count(*) from tbgTeste T left join tbgFilho F on F.idTeste = T.idTeste"
                                         << "select count(*) from tbgTeste T left join tbgFilho F on F.idTeste = T.idTeste" << QVariant(5);
+
+        // '+' joins texts and adds numbers, a text beside a number becoming that number, as on the server
+        QTest::newRow("plus texts") << "select 'a' + 'b' + 'c'" << "select (('a' || 'b') || 'c')" << QVariant("abc");
+        QTest::newRow("plus column and text") << "select T.nmTeste + ' ' + N'ok' from tbgTeste T where T.idTeste = 4"
+                                              << "select _ADD(_ADD(T.nmTeste, ' '), 'ok') from tbgTeste T where T.idTeste = 4" << QVariant("Zebra ok");
+        QTest::newRow("plus number literals kept") << "select 1 + 2" << "select 1 + 2" << QVariant(3);
+        QTest::newRow("plus numeric text and number") << "select '5' + 1" << "select _ADD('5', 1)" << QVariant(6);
+        QTest::newRow("plus columns") << "select vlTeste + idTeste from tbgTeste where idTeste = 1" << "select _ADD(vlTeste, idTeste) from tbgTeste where idTeste = 1"
+                                      << QVariant(11.5);
+        QTest::newRow("plus after product") << "select 2 * idTeste + '1' from tbgTeste where idTeste = 4" << "select _ADD(2 * idTeste, '1') from tbgTeste where idTeste = 4"
+                                            << QVariant(9);
+        QTest::newRow("plus after minus") << "select 10 - idTeste + idTeste from tbgTeste where idTeste = 4"
+                                          << "select _ADD(10 - idTeste, idTeste) from tbgTeste where idTeste = 4" << QVariant(10);
+        QTest::newRow("plus inside a call and case") << "select CONCAT('x', CASE WHEN idTeste = 4 THEN nmTeste + '!' ELSE '' END) from tbgTeste where idTeste = 4"
+                                                     << "select CONCAT('x', CASE WHEN idTeste = 4 THEN _ADD(nmTeste, '!') ELSE '' END) from tbgTeste where idTeste = 4"
+                                                     << QVariant("xZebra!");
+        QTest::newRow("plus with null") << "select ISNULL(NULL + 'a', 'nulo')" << "select IFNULL(_ADD(NULL, 'a'), 'nulo')" << QVariant("nulo");
+        QTest::newRow("plus text not a number") << "select nmTeste + 1 from tbgTeste where idTeste = 4" << "select _ADD(nmTeste, 1) from tbgTeste where idTeste = 4"
+                                                << QVariant("<error: 'Zebra'>");
+        QTest::newRow("plus date and number") << "select dtTeste + 1 from tbgTeste where idTeste = 1" << "select _ADD(dtTeste, 1) from tbgTeste where idTeste = 1"
+                                              << QVariant("<error: DATEADD>");
+
+        // CAST to numbers: NUMERIC(p,s) rounds to s places and divides as a decimal
+        QTest::newRow("cast numeric divides") << "select CAST(7 AS NUMERIC(10,2)) / 2" << "select _CONVERT('numeric', 10, 2, 7 ) / 2" << QVariant(3.5);
+        QTest::newRow("cast decimal rounds half up") << "select cast(2.675 as decimal(5, 2))" << "select _CONVERT('decimal', 5, 2, 2.675 )" << QVariant(2.68);
+        QTest::newRow("cast numeric overflow") << "select CAST(123456 AS NUMERIC(5,2))" << "select _CONVERT('numeric', 5, 2, 123456 )" << QVariant("<error: Estouro>");
+        QTest::newRow("cast int truncates") << "select CAST(vlTeste AS INT) from tbgTeste where idTeste = 1" << "select _CONVERT('int', 0, 0, vlTeste ) from tbgTeste where idTeste = 1"
+                                            << QVariant(10);
+        QTest::newRow("cast int of a word") << "select CAST('abc' AS INT)" << "select _CONVERT('int', 0, 0, 'abc' )" << QVariant("<error: 'abc'>");
+
+        // FORMAT with .NET format texts, pt-BR unless a culture is given
+        QTest::newRow("format date") << "select FORMAT(dtTeste, 'dd/MM/yyyy') from tbgTeste where idTeste = 1"
+                                     << "select _FORMAT(dtTeste, 'dd/MM/yyyy') from tbgTeste where idTeste = 1" << QVariant("31/01/2024");
+        QTest::newRow("format time") << "select FORMAT(dtTeste, 'HH:mm') from tbgTeste where idTeste = 1"
+                                     << "select _FORMAT(dtTeste, 'HH:mm') from tbgTeste where idTeste = 1" << QVariant("10:00");
+        QTest::newRow("format iso and month name") << "select FORMAT(dtTeste, 'yyyy-MM-dd \"de\" MMMM') from tbgTeste where idTeste = 1"
+                                                   << "select _FORMAT(dtTeste, 'yyyy-MM-dd \"de\" MMMM') from tbgTeste where idTeste = 1" << QVariant("2024-01-31 de janeiro");
+        QTest::newRow("format short date") << "select FORMAT(dtTeste, 'd') from tbgTeste where idTeste = 4"
+                                           << "select _FORMAT(dtTeste, 'd') from tbgTeste where idTeste = 4" << QVariant("31/12/2023");
+        QTest::newRow("format N2") << "select FORMAT(1234.5, 'N2')" << "select _FORMAT(1234.5, 'N2')" << QVariant("1.234,50");
+        QTest::newRow("format N2 en-US") << "select FORMAT(-1234.5, 'N2', 'en-US')" << "select _FORMAT(-1234.5, 'N2', 'en-US')" << QVariant("-1,234.50");
+        QTest::newRow("format currency") << "select FORMAT(1234.567, 'C')" << "select _FORMAT(1234.567, 'C')" << QVariant("R$ 1.234,57");
+        QTest::newRow("format custom number") << "select FORMAT(1234567.891, '#,##0.00')" << "select _FORMAT(1234567.891, '#,##0.00')" << QVariant("1.234.567,89");
+        QTest::newRow("format zero padded") << "select FORMAT(idTeste, '000') from tbgTeste where idTeste = 4"
+                                            << "select _FORMAT(idTeste, '000') from tbgTeste where idTeste = 4" << QVariant("004");
+        QTest::newRow("format date as number is null") << "select ISNULL(FORMAT(dtTeste, 'N2'), 'nulo') from tbgTeste where idTeste = 1"
+                                                       << "select IFNULL(_FORMAT(dtTeste, 'N2'), 'nulo') from tbgTeste where idTeste = 1" << QVariant("nulo");
+        QTest::newRow("format refused") << "select FORMAT(1, 'E2')" << "<error: 'E2'>" << QVariant("<error: 'E2'>");
+        QTest::newRow("format culture refused") << "select FORMAT(1, 'N2', 'de-DE')" << "<error: de-DE>" << QVariant("<error: de-DE>");
+        QTest::newRow("format of a word") << "select FORMAT(nmTeste, 'N2') from tbgTeste where idTeste = 4"
+                                          << "select _FORMAT(nmTeste, 'N2') from tbgTeste where idTeste = 4" << QVariant("<error: Zebra>");
+
+        // CONVERT(type, value[, style])
+        QTest::newRow("convert date 103") << "select CONVERT(VARCHAR(10), dtTeste, 103) from tbgTeste where idTeste = 1"
+                                          << "select _CONVERT('varchar', 10, 0, dtTeste, 103) from tbgTeste where idTeste = 1" << QVariant("31/01/2024");
+        QTest::newRow("convert date 112") << "select convert(varchar, dtTeste, 112) from tbgTeste where idTeste = 1"
+                                          << "select _CONVERT('varchar', 30, 0, dtTeste, 112) from tbgTeste where idTeste = 1" << QVariant("20240131");
+        QTest::newRow("convert date 120 cut") << "select CONVERT(CHAR(16), dtTeste, 120) from tbgTeste where idTeste = 1"
+                                              << "select _CONVERT('char', 16, 0, dtTeste, 120) from tbgTeste where idTeste = 1" << QVariant("2024-01-31 10:00");
+        QTest::newRow("convert time 108") << "select CONVERT(VARCHAR(8), dtTeste, 108) from tbgTeste where idTeste = 4"
+                                          << "select _CONVERT('varchar', 8, 0, dtTeste, 108) from tbgTeste where idTeste = 4" << QVariant("23:59:59");
+        QTest::newRow("convert text 103 to date") << "select CONVERT(DATE, '31/01/2024', 103)" << "select _CONVERT('date', 0, 0, '31/01/2024', 103)"
+                                                  << QVariant("2024-01-31 00:00:00.000");
+        QTest::newRow("convert compact to datetime") << "select CONVERT(DATETIME, '20240131 08:15')" << "select _CONVERT('datetime', 0, 0, '20240131 08:15')"
+                                                     << QVariant("2024-01-31 08:15:00.000");
+        QTest::newRow("convert bad date") << "select CONVERT(DATE, '31/02/2024', 103)" << "select _CONVERT('date', 0, 0, '31/02/2024', 103)" << QVariant("<error: 31/02/2024>");
+        QTest::newRow("convert int") << "select CONVERT(INT, ' 42 ')" << "select _CONVERT('int', 0, 0, ' 42 ')" << QVariant(42);
+        QTest::newRow("convert int of a fraction text") << "select CONVERT(INT, '1.5')" << "select _CONVERT('int', 0, 0, '1.5')" << QVariant("<error: '1.5'>");
+        QTest::newRow("convert number to text") << "select CONVERT(VARCHAR(10), idTeste) from tbgTeste where idTeste = 4"
+                                                << "select _CONVERT('varchar', 10, 0, idTeste) from tbgTeste where idTeste = 4" << QVariant("4");
+        QTest::newRow("convert text cut") << "select CONVERT(VARCHAR(3), nmTeste) from tbgTeste where idTeste = 4"
+                                          << "select _CONVERT('varchar', 3, 0, nmTeste) from tbgTeste where idTeste = 4" << QVariant("Zeb");
+        QTest::newRow("convert numeric") << "select CONVERT(NUMERIC(10, 2), '1.005')" << "select _CONVERT('numeric', 10, 2, '1.005')" << QVariant(1.01);
+        QTest::newRow("convert date without style") << "select CONVERT(VARCHAR, dtTeste) from tbgTeste where idTeste = 1"
+                                                    << "select _CONVERT('varchar', 30, 0, dtTeste) from tbgTeste where idTeste = 1" << QVariant("<error: estilo>");
+        QTest::newRow("convert fraction to text") << "select CONVERT(VARCHAR, vlTeste) from tbgTeste where idTeste = 1"
+                                                  << "select _CONVERT('varchar', 30, 0, vlTeste) from tbgTeste where idTeste = 1" << QVariant("<error: FORMAT>");
+        QTest::newRow("convert style refused") << "select CONVERT(VARCHAR, dtTeste, 107) from tbgTeste" << "<error: 107>" << QVariant("<error: 107>");
+        QTest::newRow("convert type refused") << "select CONVERT(XML, nmTeste) from tbgTeste" << "<error: XML>" << QVariant("<error: XML>");
+
+        QTest::newRow("outer apply refused")
+            << "select T.nmTeste, F.nmFilho from tbgTeste T outer apply (select top 1 nmFilho from tbgFilho where idTeste = T.idTeste) F"
+            << "<error: OUTER APPLY não é suportado pelo banco embutido>" << QVariant("<error: OUTER APPLY não é suportado pelo banco embutido>");
+        QTest::newRow("cross apply refused") << "select 1 from tbgTeste T cross apply (select 1 x) A" << "<error: CROSS APPLY>" << QVariant("<error: CROSS APPLY>");
+
+        QTest::newRow("formatarCNPJ") << "select dbo.formatarCNPJ('11222333000181')" << "select formatarCNPJ('11222333000181')" << QVariant("11.222.333/0001-81");
+        QTest::newRow("formatarCNPJ pads") << "select dbo.formatarCNPJ('1.222.333/0001-81')" << "select formatarCNPJ('1.222.333/0001-81')" << QVariant("01.222.333/0001-81");
+
+        QTest::newRow("collate ci_ai") << "select count(*) from tbgTeste where nmTeste COLLATE Latin1_General_CI_AI = 'acao'"
+                                       << "select count(*) from tbgTeste where nmTeste COLLATE CI_AI = 'acao'" << QVariant(3);
+        QTest::newRow("collate ci_ai like") << "select count(*) from tbgTeste where nmTeste COLLATE Latin1_General_CI_AI like 'aca%'"
+                                            << "select count(*) from tbgTeste where _AI(nmTeste COLLATE CI_AI) LIKE _AI('aca%')" << QVariant(3);
+        QTest::newRow("collate server default") << "select count(*) from tbgTeste where nmTeste = 'acao' collate SQL_Latin1_General_CP1_CI_AS"
+                                                << "select count(*) from tbgTeste where nmTeste = 'acao' collate CI_AS" << QVariant(1);
+        QTest::newRow("collate refused") << "select count(*) from tbgTeste where nmTeste = 'acao' collate Latin1_General_CS_AS" << "<error: Latin1_General_CS_AS>"
+                                         << QVariant("<error: Latin1_General_CS_AS>");
     }
 
     void translation()
@@ -111,8 +227,8 @@ private slots:
         QFETCH(QString, tsql);
         QFETCH(QString, sqlite);
         QFETCH(QVariant, result);
-        QCOMPARE(SqlTranslate::toSqlite(tsql, QStringLiteral("dbMoranzel")), sqlite);
-        QCOMPARE(one(tsql).toString(), result.toString());
+        compareOrError(translated(tsql), sqlite);
+        compareOrError(one(tsql).toString(), result.toString());
     }
 
     void topWithBoundParameter()
@@ -144,6 +260,14 @@ private slots:
         QTest::newRow("like range") << "nmTeste like :v" << "[a-b]%" << "1,2,3,5";
         QTest::newRow("not like") << "nmTeste not like :v" << "%a%" << "";
         QTest::newRow("in list") << "nmTeste in ('zebra', 'x')" << "" << "4";
+        QTest::newRow("ci_ai equal") << "nmTeste COLLATE Latin1_General_CI_AI = :v" << "ACAO" << "1,2,3";
+        QTest::newRow("ci_ai keeps other letters") << "nmTeste COLLATE Latin1_General_CI_AI = :v" << "acão" << "1,2,3";
+        QTest::newRow("ci_ai like") << "nmTeste COLLATE Latin1_General_CI_AI like :v" << "%ÇÂO" << "1,2,3";
+        QTest::newRow("ci_ai like pattern side") << "nmTeste like :v COLLATE Latin1_General_CI_AI" << "a_ao" << "1,2,3";
+        QTest::newRow("ci_ai not like") << "nmTeste COLLATE Latin1_General_CI_AI not like :v" << "%cao%" << "4,5";
+        QTest::newRow("ci_ai like set") << "nmTeste COLLATE Latin1_General_CI_AI like :v" << "[á-b]%" << "1,2,3,5";
+        QTest::newRow("ci_ai in list") << "nmTeste COLLATE Latin1_General_CI_AI in ('ACÃO', 'x')" << "" << "1,2,3";
+        QTest::newRow("ci_ai trailing blanks") << "nmTeste COLLATE Latin1_General_CI_AI = :v" << "ábc" << "5";
     }
 
     void comparison()
@@ -169,6 +293,24 @@ private slots:
         for (; !q.eof(); q.next())
             got << q.field(0).asString().trimmed();
         QCOMPARE(got, QStringList({"abc", "acao", "Ação", "AÇÃO", "Zebra"}));
+    }
+
+    // Accents are a second-level difference: Á sorts with A, Ó with O, Ç with C; equality still sees them.
+    void sortingAccentedNames()
+    {
+        cat->exec(QStringLiteral("CREATE TABLE tbgNomes (nm VARCHAR(30) COLLATE CI_AS);"
+                                 "INSERT INTO tbgNomes VALUES ('OVO'), ('ÓLEO'), ('AGUARDENTE'), ('AÇÚCAR'), ('ÁGUA'), ('ACEROLA'), ('ABACAXI'), ('agua'),"
+                                 " ('ocre'), ('Óculos'), ('CEBOLA'), ('Çaí'), ('Caju'), ('Oleo');"));
+        TQuery q(QStringLiteral("select nm from tbgNomes order by nm"), &cat->connection());
+        q.open();
+        QStringList got;
+        for (; !q.eof(); q.next())
+            got << q.field(0).asString();
+        QCOMPARE(got, QStringList({"ABACAXI", "ACEROLA", "AÇÚCAR", "agua", "ÁGUA", "AGUARDENTE", "Çaí", "Caju", "CEBOLA", "ocre", "Óculos", "Oleo", "ÓLEO", "OVO"}));
+        QCOMPARE(cat->scalar(QStringLiteral("select count(*) from tbgNomes where nm = 'agua'")).toInt(), 1);
+        QVERIFY(SqliteFunctions::compareCI_AS(QStringLiteral("ÁGUA"), QStringLiteral("AGUARDENTE")) < 0);
+        QVERIFY(SqliteFunctions::compareCI_AS(QStringLiteral("ÓLEO"), QStringLiteral("OVO")) < 0);
+        cat->exec(QStringLiteral("DROP TABLE tbgNomes"));
     }
 
     // Values typed by a user reach SQL only as bound values: no injection, wildcards literal.
@@ -350,6 +492,27 @@ private slots:
         for (const char *other : {"dbFolha", "dbSeguranca", "dbTALMUR", "dbTrevamo", "dbMoranzel2"})
             QVERIFY(QFile::exists(dir.filePath(QLatin1String(other) + QStringLiteral(".db"))));
         QVERIFY(QFile::exists(dir.filePath(QStringLiteral("dbTeste.db"))));
+    }
+
+    // The catalogue can be checked and queried with the standard sqlite3 tool through the engine's extension.
+    void standardToolOpensCatalogueWithExtension()
+    {
+        const QString build = qEnvironmentVariable("VARNELO_BUILD_DIR");
+        QVERIFY2(!build.isEmpty(), "VARNELO_BUILD_DIR is not set: run under CTest");
+        const QString ext = QDir(build).filePath(QStringLiteral("libvarnelo_sqlite"));
+        QVERIFY2(QFile::exists(ext + QStringLiteral(".so")), qPrintable(QStringLiteral("missing %1.so: build the varnelo_sqlite_ext target").arg(ext)));
+        cat->exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ixTesteNome ON tbgTeste (nmTeste)"));
+        QProcess tool;
+        tool.start(QStringLiteral("sqlite3"), {QDir(cat->folder()).filePath(QStringLiteral("dbMoranzel.db")), QStringLiteral("-cmd"), QStringLiteral(".load ") + ext,
+                                               QStringLiteral("PRAGMA integrity_check"),
+                                               QStringLiteral("SELECT group_concat(idTeste) FROM (SELECT idTeste FROM tbgTeste WHERE nmTeste = 'AÇÃO' ORDER BY idTeste)"),
+                                               QStringLiteral("SELECT count(*) FROM tbgTeste WHERE nmTeste LIKE '[a-b]%'"),
+                                               QStringLiteral("SELECT formatarCPF('1234567890')")});
+        QVERIFY2(tool.waitForFinished(30000), "sqlite3 did not finish");
+        const QString err = QString::fromUtf8(tool.readAllStandardError());
+        QVERIFY2(tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0 && err.isEmpty(), qPrintable(err));
+        QCOMPARE(QString::fromUtf8(tool.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts),
+                 QStringList({"ok", "1,3", "4", "012.345.678-90"}));
     }
 
     void everyTextColumnComparesLikeTheServer()
