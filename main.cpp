@@ -1,9 +1,9 @@
-#include "Application.h"
-#include "DownloadAtualizacao.h"
-#include "Janelas.h"
-#include "ListagensBasicas.h"
-#include "Login.h"
-#include "Principal.h"
+#include "app/Application.h"
+#include "app/Login.h"
+#include "app/Principal.h"
+#include "documents/DownloadAtualizacao.h"
+#include "inventory/Janelas.h"
+#include "reports/ListagensBasicas.h"
 
 int main(int argc, char *argv[])
 {
@@ -12,5 +12,5 @@ int main(int argc, char *argv[])
     DownloadAtualizacao::instala();
     Inventario::registraJanelas();
     ListagensBasicas::registra();
-    return app.run();
+    return app.run([] { return new TfrmPrincipal(); });
 }

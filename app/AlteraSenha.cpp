@@ -1,6 +1,6 @@
-#include "AlteraSenha.h"
-#include "Geral.h"
-#include "Sessao.h"
+#include "app/AlteraSenha.h"
+#include "app/Geral.h"
+#include "app/Sessao.h"
 
 #include <QFrame>
 #include <QGridLayout>

@@ -1,9 +1,9 @@
-#include "Application.h"
-#include "DataModule.h"
-#include "Dialogs.h"
-#include "Geral.h"
-#include "KeyPreview.h"
-#include "Principal.h"
+#include "app/Application.h"
+#include "app/DataModule.h"
+#include "app/Dialogs.h"
+#include "app/Geral.h"
+#include "app/Icones.h"
+#include "app/KeyPreview.h"
 
 #include <QElapsedTimer>
 #include <QLibraryInfo>
@@ -58,10 +58,22 @@ private:
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    auto *tr = new QTranslator(this);
+    instalaTraducaoQt(this);
+    // every window without an icon of its own shows the program's
+    setWindowIcon(Icones::programa());
+}
+
+bool TApplication::instalaTraducaoQt(QCoreApplication *app)
+{
+    // the standard dialogs (files, printing, page set-up) speak Portuguese: Qt's own texts come
+    // from the translations the set-up installs (qt6-translations-l10n)
+    auto *tr = new QTranslator(app);
     if (tr->load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"), QStringLiteral("_"),
-                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        installTranslator(tr);
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+        && QCoreApplication::installTranslator(tr))
+        return true;
+    delete tr;
+    return false;
 }
 
 TApplication::~TApplication() = default;
@@ -141,7 +153,7 @@ void TApplication::resetTerminated()
     g_terminated = false;
 }
 
-int TApplication::run()
+int TApplication::run(const CriaJanelaPrincipal &criaPrincipal)
 {
     QElapsedTimer started;
     started.start();
@@ -153,10 +165,10 @@ int TApplication::run()
         installEventFilter(new ExitAfterShow(started, this, true));
 
     std::unique_ptr<TDM> dm;
-    TfrmPrincipal *frm = nullptr;
+    QWidget *frm = nullptr;
     try {
         dm = std::make_unique<TDM>();
-        frm = new TfrmPrincipal();
+        frm = criaPrincipal();
     } catch (...) {
         mostraErro(mensagemDe(std::current_exception()));
         delete frm;

@@ -12,6 +12,10 @@ public:
     TApplication(int &argc, char **argv);
     ~TApplication() override;
 
+    // Installs Qt's Portuguese texts for its standard dialogs. False when the translation files
+    // are missing (the dialogs then stay in English).
+    static bool instalaTraducaoQt(QCoreApplication *app);
+
     bool notify(QObject *receiver, QEvent *event) override;
 
     // The handler that shows errors reaching the message loop (the main window installs the
@@ -29,6 +33,9 @@ public:
     static bool terminated();
     static void resetTerminated();   // tests (outside the message loop)
 
-    // Start-up: title, data module, main window (which logs in), message loop. Returns the exit code.
-    int run();
+    // Start-up: title, data module, the main window made by `criaPrincipal` (it logs in while it
+    // is built; a refused login ends the program before it shows), message loop. Returns the exit
+    // code. The application object knows no window of its own: the program hands the main one in.
+    using CriaJanelaPrincipal = std::function<QWidget *()>;
+    int run(const CriaJanelaPrincipal &criaPrincipal);
 };

@@ -1,6 +1,6 @@
-#include "AtualizaCPF.h"
-#include "Geral.h"
-#include "Validacao.h"
+#include "app/AtualizaCPF.h"
+#include "app/Geral.h"
+#include "app/Validacao.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -92,6 +92,11 @@ bool TfrmAtualizaCPF::FormKeyDown(QKeyEvent *event)
         return true;
     if (event->key() == Qt::Key_Escape)
         return true;
+    // Enter in the CPF field saves, as the window's one button does
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && edtCPF->hasFocus()) {
+        btnGravarClick();
+        return true;
+    }
     return false;
 }
 

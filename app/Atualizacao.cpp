@@ -1,7 +1,7 @@
-#include "Atualizacao.h"
-#include "Geral.h"
-#include "Platform.h"
-#include "Sessao.h"
+#include "app/Atualizacao.h"
+#include "app/Geral.h"
+#include "app/Platform.h"
+#include "app/Sessao.h"
 
 #include <QCryptographicHash>
 #include <QDir>

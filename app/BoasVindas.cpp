@@ -1,5 +1,5 @@
-#include "BoasVindas.h"
-#include "Geral.h"
+#include "app/BoasVindas.h"
+#include "app/Geral.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -78,5 +78,10 @@ bool TfrmBoasVindas::FormKeyDown(QKeyEvent *event)
 void TfrmBoasVindas::FormClose()
 {
     TGeral &g = Geral();
-    g.Ini->setMensagemUltimaVersao(g.nmSistema, g.Versao);
+    try {
+        g.Ini->setMensagemUltimaVersao(g.nmSistema, g.Versao);
+    } catch (const std::exception &e) {
+        // the window closes all the same; it shows again at the next start
+        g.MSG_OK(QString::fromUtf8(e.what()), true);
+    }
 }

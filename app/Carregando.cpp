@@ -1,5 +1,5 @@
-#include "Carregando.h"
-#include "Dialogs.h"
+#include "app/Carregando.h"
+#include "app/Dialogs.h"
 
 #include <QApplication>
 #include <QFrame>

@@ -1,5 +1,5 @@
 #pragma once
-#include "FormSimples.h"
+#include "app/FormSimples.h"
 
 class QLabel;
 

@@ -1,5 +1,5 @@
-#include "Dialogs.h"
-#include "Platform.h"
+#include "app/Dialogs.h"
+#include "app/Platform.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,6 +1,6 @@
-#include "ExibirMensagem.h"
-#include "Atualizacao.h"
-#include "Geral.h"
+#include "app/ExibirMensagem.h"
+#include "app/Atualizacao.h"
+#include "app/Geral.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,7 @@
-#include "FormSimples.h"
-#include "KeyPreview.h"
+#include "app/FormSimples.h"
+#include "app/KeyPreview.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -37,6 +38,26 @@ bool firstDelivery(QObject *obj, QKeyEvent *e)
     return true;
 }
 
+// The program's window that owns `w`: the nearest TfrmSimples above it, without leaving the
+// top-level window `w` is in. A message box, a drop-down list or any other window opened over a
+// form is a window of its own: its keys are never the form's.
+TfrmSimples *formDe(QWidget *w)
+{
+    for (; w; w = w->parentWidget()) {
+        if (auto *form = qobject_cast<TfrmSimples *>(w))
+            return form;
+        if (w->isWindow())
+            return nullptr;
+    }
+    return nullptr;
+}
+
+bool teclaEnter(const QKeyEvent *e)
+{
+    return (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+           && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
 class KeyPreviewFilter : public QObject {
 public:
     using QObject::QObject;
@@ -47,13 +68,20 @@ public:
         auto *key = static_cast<QKeyEvent *>(event);
         if (!firstDelivery(obj, key))
             return false;
-        for (QWidget *w = static_cast<QWidget *>(obj); w; w = w->parentWidget())
-            if (auto *form = qobject_cast<TfrmSimples *>(w)) {
-                if (form->previewKey(key)) {
-                    key->accept();
-                    return true;
-                }
-                return false;
+        auto *widget = static_cast<QWidget *>(obj);
+        TfrmSimples *form = formDe(widget);
+        if (!form)
+            return false;
+        if (form->previewKey(key)) {
+            key->accept();
+            return true;
+        }
+        // Enter on a focused button presses it, as it does in a dialog
+        if (teclaEnter(key))
+            if (auto *botao = qobject_cast<QAbstractButton *>(widget); botao && botao->isEnabled() && botao->isVisible()) {
+                key->accept();
+                botao->click();
+                return true;
             }
         return false;
     }

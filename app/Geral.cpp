@@ -1,10 +1,10 @@
-#include "Geral.h"
-#include "Permissoes.h"
-#include "Validacao.h"
-#include "Sessao.h"
-#include "Application.h"
-#include "DataModule.h"
-#include "Platform.h"
+#include "app/Geral.h"
+#include "app/Permissoes.h"
+#include "app/Validacao.h"
+#include "app/Sessao.h"
+#include "app/Application.h"
+#include "app/DataModule.h"
+#include "app/Platform.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -207,6 +207,8 @@ bool TGeral::ConectaBD(QString &Erro)
     p.login = Ini->bancoLogin();
     p.password = Ini->bancoSenha();
     p.dataFolder = PastaTemporaria;
+    // a catalogue that is missing later is an error, never a new demo catalogue
+    p.create = CriaCatalogoDemo;
     try {
         conn->close();
         conn->open(p);

@@ -1,10 +1,10 @@
 #pragma once
-#include "Carregando.h"
-#include "Database.h"
-#include "DbGrid.h"
-#include "Dialogs.h"
-#include "FormSimples.h"
-#include "Settings.h"
+#include "app/Carregando.h"
+#include "app/Database.h"
+#include "app/DbGrid.h"
+#include "app/Dialogs.h"
+#include "app/FormSimples.h"
+#include "app/Settings.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -113,6 +113,9 @@ public:
     QString Servidor;                 // server and catalogue of the next ConectaBD
     QString DataBase;
     TConexao *Conexao = nullptr;      // the connection chosen in the login window
+    // A missing embedded catalogue is created with demo data only on a workstation where nothing
+    // is configured yet (set by the login window from Config.ini).
+    bool CriaCatalogoDemo = false;
     // Makes `c` the session's connection: Conexao then points at the services object's own copy,
     // so it stays valid after the login window (which owns its entries) is gone. nullptr clears it.
     void DefineConexao(const TConexao *c);

@@ -1,9 +1,10 @@
-#include "Login.h"
-#include "Application.h"
-#include "Atualizacao.h"
-#include "Geral.h"
-#include "Principal.h"
-#include "Sessao.h"
+#include "app/Login.h"
+#include "app/Application.h"
+#include "app/Atualizacao.h"
+#include "app/Geral.h"
+#include "app/ImagemProporcional.h"
+#include "app/Principal.h"
+#include "app/Sessao.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -60,10 +61,10 @@ TfrmLogin::TfrmLogin(TGeral *geral, QWidget *owner) : TfrmSimples(owner), m_gera
     setWindowTitle(applicationTitle());
     setWindowModality(Qt::ApplicationModal);
 
-    imgLogin = new QLabel(this);
+    // a company's picture keeps its proportions inside the designed frame
+    imgLogin = new TImagemProporcional(TImagemProporcional::Modo::Ajusta, this);
     imgLogin->setObjectName(QStringLiteral("imgLogin"));
     imgLogin->setFixedSize(360, 220);
-    imgLogin->setScaledContents(true);
 
     lblSistema = new QLabel(this);
     QFont fs = lblSistema->font();
@@ -219,23 +220,37 @@ void TfrmLogin::LeConexoes()
 {
     TGeral &g = geral();
     m_conexoes.clear();
+    m_erroConfiguracao.clear();
     const QSignalBlocker block(cbbConexao);
     cbbConexao->clear();
     if (!g.Ini)
         return;
-    g.Servidor = g.Ini->servidorPadrao();
-    g.DataBase = g.Ini->databasePadrao();
-    try {
-        g.Ini->gravaConexao({QStringLiteral("Principal"), g.Servidor, g.DataBase});
-    } catch (const std::exception &) {
-        // a read-only settings file keeps its entries; the main one is offered all the same
-    }
+    // The demo catalogue belongs to a workstation where nothing is configured yet. Once a
+    // company server or another connection is written in Config.ini, "Principal" is only what
+    // ServidorPadrao names, and no catalogue is ever created in its place.
+    const bool primeira = g.Ini->primeiraExecucao();
+    g.CriaCatalogoDemo = primeira;
     QList<TConexaoConfig> lista = g.Ini->conexoes();
-    bool temPrincipal = false;
-    for (const TConexaoConfig &c : lista)
-        temPrincipal = temPrincipal || c.Nome == QLatin1String("Principal");
-    if (!temPrincipal)
-        lista.prepend({QStringLiteral("Principal"), g.Servidor, g.DataBase});
+    if (primeira || g.Ini->temServidorPadrao()) {
+        g.Servidor = g.Ini->servidorPadrao();
+        g.DataBase = g.Ini->databasePadrao();
+        try {
+            g.Ini->gravaConexao({QStringLiteral("Principal"), g.Servidor, g.DataBase});
+        } catch (const std::exception &e) {
+            // nothing was lost (the file stays as it was); the main connection is offered all the same
+            m_erroConfiguracao = QString::fromUtf8(e.what());
+        }
+        lista = g.Ini->conexoes();
+        bool temPrincipal = false;
+        for (TConexaoConfig &c : lista)
+            if (c.Nome == QLatin1String("Principal")) {
+                temPrincipal = true;
+                c.Servidor = g.Servidor;
+                c.Database = g.DataBase;
+            }
+        if (!temPrincipal)
+            lista.prepend({QStringLiteral("Principal"), g.Servidor, g.DataBase});
+    }
     for (const TConexaoConfig &c : lista) {
         auto con = std::make_unique<TConexao>();
         con->NomeDaConexao = c.Nome;
@@ -248,6 +263,20 @@ void TfrmLogin::LeConexoes()
     const bool varias = m_conexoes.size() >= 2;
     lblConexao->setVisible(varias);
     cbbConexao->setVisible(varias);
+}
+
+int TfrmLogin::ConexaoDosParametros() const
+{
+    if (ParametroServidor.trimmed().isEmpty() && ParametroDatabase.trimmed().isEmpty())
+        return -2;
+    for (int i = 0; i < int(m_conexoes.size()); ++i) {
+        const TConexao &c = *m_conexoes[i];
+        const bool servidor = ParametroServidor.trimmed().isEmpty() || c.Servidor.trimmed().compare(ParametroServidor.trimmed(), Qt::CaseInsensitive) == 0;
+        const bool database = ParametroDatabase.trimmed().isEmpty() || c.Database.trimmed().compare(ParametroDatabase.trimmed(), Qt::CaseInsensitive) == 0;
+        if (servidor && database)
+            return i;
+    }
+    return -1;
 }
 
 // ---------- activation ----------
@@ -283,12 +312,22 @@ void TfrmLogin::Ativa()
             return;
         }
 
-        int escolhida = qMax(0, cbbConexao->currentIndex());
-        for (int i = 0; i < int(m_conexoes.size()); ++i)
-            if (m_conexoes[i]->Servidor == ParametroServidor && m_conexoes[i]->Database == ParametroDatabase) {
-                escolhida = i;
-                break;
-            }
+        if (!m_erroConfiguracao.isEmpty())
+            g.MSG_OK(m_erroConfiguracao, true);
+
+        // a connection asked for on the command line is that one or none: never another catalogue
+        int escolhida = ConexaoDosParametros();
+        if (escolhida == -1) {
+            g.MSG_OK(QStringLiteral("A conexão pedida na linha de comando (Servidor=%1 Database=%2) não está configurada neste computador.\r\r"
+                                    "O programa será encerrado.")
+                         .arg(ParametroServidor, ParametroDatabase),
+                     true);
+            g.EncerraPrograma();
+            reject();
+            return;
+        }
+        if (escolhida < 0)
+            escolhida = qMax(0, cbbConexao->currentIndex());
         {
             const QSignalBlocker block(cbbConexao);
             cbbConexao->setCurrentIndex(escolhida);

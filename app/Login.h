@@ -1,5 +1,5 @@
 #pragma once
-#include "FormSimples.h"
+#include "app/FormSimples.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -102,6 +102,9 @@ private:
     void PintaEntrar(const QColor &cor);
     void MostraImagem(const QByteArray &imagem);
     void MostraErro(const std::exception &e);
+    // The connection named by "Servidor="/"Database=": its index, -1 when none matches, -2
+    // when the command line names none.
+    int ConexaoDosParametros() const;
 
     TGeral *m_geral;
     bool m_ativado = false;
@@ -112,4 +115,5 @@ private:
     QByteArray m_imagemMostrada;
     QString m_loginAoEntrar;
     QColor m_corEntrar;
+    QString m_erroConfiguracao;   // Config.ini could not be written while the list was read
 };

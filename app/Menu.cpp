@@ -1,5 +1,5 @@
-#include "Menu.h"
-#include "RegistroJanelas.h"
+#include "app/Menu.h"
+#include "app/RegistroJanelas.h"
 
 namespace Menu {
 

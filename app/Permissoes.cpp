@@ -1,5 +1,5 @@
-#include "Permissoes.h"
-#include "Database.h"
+#include "app/Permissoes.h"
+#include "app/Database.h"
 
 #include <QAction>
 #include <QWidget>

@@ -1,16 +1,18 @@
-#include "Principal.h"
-#include "AlteraSenha.h"
-#include "Application.h"
-#include "Atualizacao.h"
-#include "AtualizaCPF.h"
-#include "BoasVindas.h"
-#include "ExibirMensagem.h"
-#include "Geral.h"
-#include "Menu.h"
-#include "Permissoes.h"
-#include "ProcedimentosEmpresa.h"
-#include "RegistroJanelas.h"
-#include "Sobre.h"
+#include "app/Principal.h"
+#include "app/AlteraSenha.h"
+#include "app/Application.h"
+#include "app/Atualizacao.h"
+#include "app/BoasVindas.h"
+#include "app/ExibirMensagem.h"
+#include "app/Geral.h"
+#include "app/Icones.h"
+#include "app/ImagemProporcional.h"
+#include "app/InicioSessao.h"
+#include "app/Menu.h"
+#include "app/Permissoes.h"
+#include "app/ProcedimentosEmpresa.h"
+#include "app/RegistroJanelas.h"
+#include "app/Sobre.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,7 +25,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
-#include <QPainterPath>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -81,31 +82,6 @@ QLabel *labelBanner(QWidget *pai, const char *nome, int pontos, bool negrito)
     return l;
 }
 
-// A toolbar picture: the initials of the button's hint on a rounded square.
-QIcon iconeSigla(const QString &hint)
-{
-    static const QStringList menores = {QStringLiteral("de"), QStringLiteral("da"), QStringLiteral("do"), QStringLiteral("por"),
-                                        QStringLiteral("uma"), QStringLiteral("a")};
-    QString sigla;
-    for (const QString &p : hint.split(u' ', Qt::SkipEmptyParts))
-        if (!menores.contains(p.toLower()) && sigla.size() < 2)
-            sigla += p.at(0).toUpper();
-    QPixmap pix(32, 32);
-    pix.fill(Qt::transparent);
-    QPainter p(&pix);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath caminho;
-    caminho.addRoundedRect(QRectF(1, 1, 30, 30), 6, 6);
-    p.fillPath(caminho, QColor(196, 19, 19));
-    p.setPen(Qt::white);
-    QFont f = p.font();
-    f.setBold(true);
-    f.setPixelSize(13);
-    p.setFont(f);
-    p.drawText(pix.rect(), Qt::AlignCenter, sigla);
-    return QIcon(pix);
-}
-
 // A colour stored as a name ("#FFFFFF", "white", "clWhite") or as a number (0x00BBGGRR).
 QColor leCor(const QString &texto)
 {
@@ -142,9 +118,9 @@ TfrmPrincipalPai::TfrmPrincipalPai(QWidget *owner) : TfrmSimples(owner)
     ToolBar->setIconSize(QSize(24, 24));
     layout->addWidget(ToolBar);
 
-    imgBanner = new QLabel(this);
+    // the picture takes the client width and keeps its proportions (cut at the bottom or right)
+    imgBanner = new TImagemProporcional(TImagemProporcional::Modo::Cobre, this);
     imgBanner->setObjectName(QStringLiteral("imgBanner"));
-    imgBanner->setScaledContents(true);   // the picture takes the client width
     imgBanner->setFixedHeight(AlturaBanner);
     imgBanner->setMinimumWidth(1);
     imgBanner->setPixmap(bannerPadrao());
@@ -343,11 +319,11 @@ void TfrmPrincipal::ConstroiMenus()
         QAction *a = nullptr;
         if (e.menu) {
             QMenu *m = menuDe(e);
-            a = e.acao == Menu::Acao::Separador ? m->addSeparator() : m->addAction(QString::fromUtf8(e.texto));
+            a = e.acao == Menu::Acao::Separador ? m->addSeparator() : m->addAction(Icones::daEntrada(e), QString::fromUtf8(e.texto));
         } else if (e.acao == Menu::Acao::Separador) {
             a = ToolBar->addSeparator();
         } else {
-            a = ToolBar->addAction(iconeSigla(QString::fromUtf8(e.texto)), QString::fromUtf8(e.texto));
+            a = ToolBar->addAction(Icones::daEntrada(e), QString::fromUtf8(e.texto));
             a->setToolTip(QString::fromUtf8(e.texto));
         }
         if (e.acao != Menu::Acao::Separador) {
@@ -761,96 +737,15 @@ void TfrmPrincipal::VerificacoesInicioSessao()
     PrimeiraExecucao = false;
     if (!Local || !Local->Logado)
         return;
-    if (RevisaoProtocolos)
-        RevisaoProtocolos();
-    if (Encerrado())
-        return;
-    VerificaPendenciasDeAceite();
-    if (Encerrado())
-        return;
-    LimitaUso();
-    if (Encerrado())
-        return;
-    VerificaCPF();
-    if (Encerrado())
-        return;
-    VerificaContratosFrota();
-}
-
-void TfrmPrincipal::VerificaPendenciasDeAceite()
-{
-    if (!MonitorPendencias)
-        return;
-    TQuery q(QStringLiteral("select idTipoAviso, flApenasNotifica from segUsuarioBloqueioAvisos (NoLock) where idUsuario = :idUsuario order by idBloqueio"));
-    q.bind(QStringLiteral("idUsuario"), Local->idUsuario);
-    q.open();
-    QMap<int, bool> tipos;   // the last row of a type wins
-    for (; !q.eof(); q.next())
-        tipos.insert(int(q.field(QStringLiteral("idTipoAviso")).asInteger()), q.field(QStringLiteral("flApenasNotifica")).asBoolean());
-    q.close();
-    for (int tipo : {1, 2, 3, 4, 5, 6, 8}) {
-        if (!tipos.contains(tipo))
-            continue;
-        MonitorPendencias(tipo, tipos.value(tipo));
-        if (Encerrado())
-            return;
+    InicioSessao::TEstado estado{PrimeiraExecucaoAposLogin, DataHoraFinalBloqueio};
+    InicioSessao::Executa(*Local, estado);
+    PrimeiraExecucaoAposLogin = estado.ContratosFrotaPendentes;
+    if (estado.FinalBloqueio != DataHoraFinalBloqueio) {
+        // the clock ends a limited use
+        DataHoraFinalBloqueio = estado.FinalBloqueio;
+        if (DataHoraFinalBloqueio.isValid() && !tmrRelogio->isActive())
+            tmrRelogio->start();
     }
-}
-
-void TfrmPrincipal::LimitaUso()
-{
-    if (!Local->flLimitaFunerarioGestorPendencias)
-        return;
-    const int minutos = Local->Volte(QStringLiteral("select vlInteger from cntParametro (noLock) Where idParametro = 9239"),
-                                     QStringLiteral("vlInteger"), 0)
-                            .toInt();
-    Local->MSG_OK(QStringLiteral("Você Possui Pendências de Aceite.\rVocê Terá Apenas ") + QString::number(minutos)
-                  + QStringLiteral(" Mintuos de Uso do sistema.") + u'\r' + QStringLiteral("Corrija as pendências para se ter o uso liberado sem restrições"));
-    DataHoraFinalBloqueio = Local->DataServidor().addSecs(qint64(minutos) * 60);
-    if (!tmrRelogio->isActive())
-        tmrRelogio->start();
-}
-
-void TfrmPrincipal::VerificaCPF()
-{
-    if (!Local->CPF.trimmed().isEmpty() || !Local->Logado)
-        return;
-    TfrmAtualizaCPF frm;
-    if (frm.exec() == ModalResult::OK)
-        Local->CPF = frm.CPFFormatado();
-}
-
-bool TfrmPrincipal::ContratoNoMes(const QDate &dtFinal, const QDate &hoje)
-{
-    // the month as one number: a contract that ended last December is before this January
-    return dtFinal.isValid() && dtFinal.year() * 12 + dtFinal.month() <= hoje.year() * 12 + hoje.month();
-}
-
-int TfrmPrincipal::ContaContratosFrota()
-{
-    return Local
-        ->Volte(QStringLiteral("SELECT COUNT(*) Qtd FROM frtContratoFrota (NoLock) "
-                               "WHERE YEAR(dtFinal) * 12 + MONTH(dtFinal) <= YEAR(GETDATE()) * 12 + MONTH(GETDATE()) AND flFinalizado = 0"),
-                QStringLiteral("Qtd"), 0)
-        .toInt();
-}
-
-void TfrmPrincipal::VerificaContratosFrota()
-{
-    if (!PrimeiraExecucaoAposLogin)
-        return;
-    PrimeiraExecucaoAposLogin = false;
-    // nothing to show before the fleet library registers its window
-    const RegistroJanelas::Abridor *abrir = RegistroJanelas::abridor(QString::fromLatin1(ClasseContratosFrota));
-    if (!abrir)
-        return;
-    const int grupos = Local->Volte(QStringLiteral("SELECT COUNT(*) Qtd FROM segUsuarioGrupo WHERE idGrupo IN (75,76, 190) AND idPessoa = :idPessoa"),
-                                    QStringLiteral("Qtd"), SqlParams{{QStringLiteral(":idPessoa"), Local->idUsuario}}, 0)
-                           .toInt();
-    if (grupos <= 0)
-        return;
-    if (ContaContratosFrota() > 0)
-        (*abrir)();
 }
 
 // ---------- program menu ----------

@@ -1,5 +1,5 @@
 #pragma once
-#include "FormSimples.h"
+#include "app/FormSimples.h"
 
 #include <QDateTime>
 #include <QList>
@@ -96,15 +96,6 @@ public:
     // Without one the window opens with no session.
     static inline std::function<bool(TfrmPrincipal &)> RodaLogin;
 
-    // Start-of-session checks that windows of other libraries provide; each runs only when set.
-    // The protocol review: prepares its list and shows itself modally when the list has rows.
-    static inline std::function<void()> RevisaoProtocolos;
-    // The pending-acceptance monitor of one notice type (it may set the limited use).
-    static inline std::function<void(int idTipoAviso, bool flApenasNotifica)> MonitorPendencias;
-    // The ending fleet contracts window is opened through RegistroJanelas under this class name;
-    // its opener shows it modally.
-    static constexpr const char *ClasseContratosFrota = "TfrmVisualizaContratosFrotaEncerra";
-
     // The clock's interval (10 minutes).
     static constexpr int IntervaloRelogio = 600000;
 
@@ -118,7 +109,7 @@ public:
     void FazerLogin();
     // One tick of the clock: limited use and working hours, judged by the session's server time.
     void TickRelogio();
-    // Start-of-session checks (protocols, pending acceptances, limited use, CPF, fleet contracts).
+    // Start-of-session checks (app/InicioSessao.h), once per login.
     void VerificacoesInicioSessao();
     // Messages addressed to the session's user that are circulating and unread, one window each.
     void MostraMensagens();
@@ -138,10 +129,6 @@ public:
     QAction *botaoBarra(const QString &hint) const;
     QMenu *menuPrincipal(const QString &caption) const;
 
-    // Fleet contracts of the month: a contract counts when its final month, as year * 12 + month,
-    // is not after the current one and it is not finalised.
-    static bool ContratoNoMes(const QDate &dtFinal, const QDate &hoje);
-    static int ContaContratosFrota();
 
 protected:
     void FormShow() override;
@@ -157,10 +144,6 @@ private:
     void PassosDeInicioDeSessao();
     void AtualizaBanner();
     void MostraBoasVindas();
-    void VerificaPendenciasDeAceite();
-    void LimitaUso();
-    void VerificaCPF();
-    void VerificaContratosFrota();
     void PreencheMenuJanela();
     void AlteraMinhaSenha();
     void AbreCalculadora();

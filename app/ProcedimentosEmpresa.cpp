@@ -1,5 +1,5 @@
-#include "ProcedimentosEmpresa.h"
-#include "Geral.h"
+#include "app/ProcedimentosEmpresa.h"
+#include "app/Geral.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "RegistroJanelas.h"
+#include "app/RegistroJanelas.h"
 
 #include <QHash>
 

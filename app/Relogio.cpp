@@ -1,9 +1,9 @@
 // The main window's clock: limited use and working hours. Everything is judged by the session's
 // server time (dtServidor), read from the server at login and advanced by the clock itself;
 // the workstation's clock is never consulted.
-#include "Geral.h"
-#include "Principal.h"
-#include "SolicitarTempoExtra.h"
+#include "app/Geral.h"
+#include "app/Principal.h"
+#include "app/SolicitarTempoExtra.h"
 
 #include <QLabel>
 #include <QTimer>

@@ -1,9 +1,10 @@
-#include "Sessao.h"
-#include "AlteraSenha.h"
-#include "Geral.h"
+#include "app/Sessao.h"
+#include "app/AlteraSenha.h"
+#include "app/Geral.h"
 
 #include <QCryptographicHash>
 #include <QRegularExpression>
+#include <optional>
 
 namespace Sessao {
 
@@ -27,32 +28,50 @@ void registraTentativa(int idPessoa, const QDateTime &agora)
     q.execSql();
 }
 
-// A user kept inactive by a holiday that has ended is active again (and the holiday is marked
-// as done in the payroll). Both writes or neither.
-void reativaAposFerias(const QString &login, const QDateTime &agora)
+// The holiday that keeps `login` inactive and has ended by `agora` (its user is active again).
+struct TFeriasTerminadas {
+    int idPessoa = 0;
+    int idFerias = 0;
+};
+std::optional<TFeriasTerminadas> feriasTerminadas(const QString &login, const QDateTime &agora)
 {
     TQuery q(QStringLiteral("select top 1 idPessoa, idFerias, dtFimFerias from vwUsuarioDesativadoFerias (NoLock) "
                             "where flInativo = 0 and nmLogin = :login order by idFerias desc"));
     q.bind(QStringLiteral("login"), login);
     q.open();
     if (q.eof())
-        return;
-    const int idPessoa = int(q.field(QStringLiteral("idPessoa")).asInteger());
-    const int idFerias = int(q.field(QStringLiteral("idFerias")).asInteger());
+        return std::nullopt;
+    const TFeriasTerminadas f{int(q.field(QStringLiteral("idPessoa")).asInteger()), int(q.field(QStringLiteral("idFerias")).asInteger())};
     const QDate fim = q.field(QStringLiteral("dtFimFerias")).asDate();
     q.close();
     if (!fim.isValid() || agora.date() < fim)
-        return;
+        return std::nullopt;
+    return f;
+}
 
+// A user kept inactive by a holiday that has ended is active again (and the holiday is marked
+// as done in the payroll). Both writes or neither.
+void reativaAposFerias(const QString &login, const QDateTime &agora)
+{
+    const std::optional<TFeriasTerminadas> ferias = feriasTerminadas(login, agora);
+    if (!ferias)
+        return;
     // the user and the holiday row change together, or neither
     TTransacao t(conexao());
     TQuery u(QStringLiteral("update segUsuario set dtInativo = NULL where idPessoa = :idPessoa"));
-    u.bind(QStringLiteral("idPessoa"), idPessoa);
+    u.bind(QStringLiteral("idPessoa"), ferias->idPessoa);
     u.execSql();
     TQuery f(QStringLiteral("update dbFolha..folFerias set flInativo = 1 where idFerias = :idFerias"));
-    f.bind(QStringLiteral("idFerias"), idFerias);
+    f.bind(QStringLiteral("idFerias"), ferias->idFerias);
     f.execSql();
     t.commit();
+}
+
+void recusaDesativado(TGeral &g, const QString &login, const QDateTime &inativo)
+{
+    g.MSG_OK(QStringLiteral("USUÁRIO '") + login.toUpper() + QStringLiteral("' DESATIVADO A PARTIR DO DIA ")
+                 + inativo.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral("\r\rSem premissão para acessar o programa."),
+             true);
 }
 
 int inteiro(const TQuery &q, const char *campo)
@@ -111,7 +130,7 @@ bool Fazer_Login(TGeral &g, const QString &Login, const QString &Senha, int idFi
         // The password is checked before anything is written for this login.
         int idPessoa = 0;
         {
-            TQuery q(QStringLiteral("select U.idPessoa, U.dsSenha, P.nmPessoa from segUsuario U (NoLock) "
+            TQuery q(QStringLiteral("select U.idPessoa, U.dsSenha, U.dtInativo, P.nmPessoa from segUsuario U (NoLock) "
                                     "left join vwPessoa P (NoLock) on P.idPessoa = U.idPessoa where U.nmLogin = :login"));
             q.bind(QStringLiteral("login"), Login);
             q.open();
@@ -122,6 +141,8 @@ bool Fazer_Login(TGeral &g, const QString &Login, const QString &Senha, int idFi
             idPessoa = int(q.field(QStringLiteral("idPessoa")).asInteger());
             const TField digest = q.field(QStringLiteral("dsSenha"));
             const QString nome = q.field(QStringLiteral("nmPessoa")).asString().trimmed();
+            const TField campoInativo = q.field(QStringLiteral("dtInativo"));
+            const QDateTime inativo = campoInativo.isNull() ? QDateTime() : campoInativo.asDateTime();
             q.close();
 
             if (!digest.isNull() && !digest.asString().trimmed().isEmpty()) {
@@ -131,6 +152,13 @@ bool Fazer_Login(TGeral &g, const QString &Login, const QString &Senha, int idFi
                     return false;
                 }
             } else {
+                // A deactivated user defines nothing: refused before anything is written (a
+                // holiday that has ended does not count, its user is active again below)
+                if (inativo.isValid() && inativo <= agora && !feriasTerminadas(Login, agora)) {
+                    registraTentativa(idPessoa, agora);
+                    recusaDesativado(g, Login, inativo);
+                    return false;
+                }
                 // No stored password: any typed one would do, so the user must define one now.
                 g.MSG_OK(kSenhaExpirou, false);
                 QString nova;
@@ -173,10 +201,7 @@ bool Fazer_Login(TGeral &g, const QString &Login, const QString &Senha, int idFi
         const TField inativo = u.field(QStringLiteral("dtInativo"));
         if (!inativo.isNull() && inativo.asDateTime() <= agora) {
             registraTentativa(idPessoa, agora);
-            g.MSG_OK(QStringLiteral("USUÁRIO '") + Login.toUpper() + QStringLiteral("' DESATIVADO A PARTIR DO DIA ")
-                         + inativo.asDateTime().toString(QStringLiteral("dd/MM/yyyy"))
-                         + QStringLiteral("\r\rSem premissão para acessar o programa."),
-                     true);
+            recusaDesativado(g, Login, inativo.asDateTime());
             return false;
         }
 

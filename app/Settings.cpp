@@ -1,4 +1,4 @@
-#include "Settings.h"
+#include "app/Settings.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,6 +23,7 @@ void TIniFile::refresh() const
     m_loaded = true;
     m_stamp = stamp;
     m_size = size;
+    reindex();
     if (!exists)
         return;
     QFile f(m_fileName);
@@ -59,39 +60,58 @@ void TIniFile::refresh() const
         }
         m_lines.append(l);
     }
-    // key lines carry the section they belong to
-    QString current;
-    for (Line &l : m_lines) {
-        if (l.kind == Line::Section)
+    reindex();
+}
+
+namespace {
+QString fold(const QString &s) { return s.toCaseFolded(); }
+QString keyId(const QString &section, const QString &key) { return fold(section) + u'\n' + fold(key); }
+}
+
+void TIniFile::reindex() const
+{
+    // key lines carry the section they belong to; the first section of a name holds its values
+    // (as the Windows profile functions do)
+    m_sectionLine.clear();
+    m_keyLine.clear();
+    m_sectionOrder.clear();
+    QString current, currentFolded;
+    bool first = false;
+    for (int i = 0; i < m_lines.size(); ++i) {
+        Line &l = m_lines[i];
+        if (l.kind == Line::Section) {
             current = l.section;
-        else if (l.kind == Line::Key)
+            currentFolded = fold(current);
+            first = !m_sectionLine.contains(currentFolded);
+            if (first) {
+                m_sectionLine.insert(currentFolded, i);
+                m_sectionOrder << l.section;
+            }
+        } else if (l.kind == Line::Key) {
             l.section = current;
+            if (first && !current.isNull()) {
+                const QString id = currentFolded + u'\n' + fold(l.key);
+                if (!m_keyLine.contains(id))
+                    m_keyLine.insert(id, i);
+            }
+        }
     }
 }
 
-int TIniFile::findKey(const QString &section, const QString &key) const
+int TIniFile::findKey(const QString &section, const QString &key) const { return m_keyLine.value(keyId(section, key), -1); }
+
+int TIniFile::findSection(const QString &section) const { return m_sectionLine.value(fold(section), -1); }
+
+QString TIniFile::valueAt(const QString &section, const QString &key, const QString &def) const
 {
-    // the first section of that name holds the value (as the Windows profile functions do)
-    bool inside = false, seen = false;
-    for (int i = 0; i < m_lines.size(); ++i) {
-        const Line &l = m_lines[i];
-        if (l.kind == Line::Section) {
-            if (seen && inside)
-                return -1;
-            inside = l.section.compare(section, Qt::CaseInsensitive) == 0;
-            seen = seen || inside;
-        } else if (inside && l.kind == Line::Key && l.key.compare(key, Qt::CaseInsensitive) == 0) {
-            return i;
-        }
-    }
-    return -1;
+    const int i = findKey(section, key);
+    return i < 0 ? def : m_lines[i].value;
 }
 
 QString TIniFile::readString(const QString &section, const QString &key, const QString &def) const
 {
     refresh();
-    const int i = findKey(section, key);
-    return i < 0 ? def : m_lines[i].value;
+    return valueAt(section, key, def);
 }
 
 int TIniFile::readInteger(const QString &section, const QString &key, int def) const
@@ -127,25 +147,13 @@ bool TIniFile::valueExists(const QString &section, const QString &key) const
 bool TIniFile::sectionExists(const QString &section) const
 {
     refresh();
-    for (const Line &l : m_lines)
-        if (l.kind == Line::Section && l.section.compare(section, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+    return findSection(section) >= 0;
 }
 
 QStringList TIniFile::sections() const
 {
     refresh();
-    QStringList out;
-    for (const Line &l : m_lines)
-        if (l.kind == Line::Section) {
-            bool dup = false;
-            for (const QString &s : out)
-                dup = dup || s.compare(l.section, Qt::CaseInsensitive) == 0;
-            if (!dup)
-                out << l.section;
-        }
-    return out;
+    return m_sectionOrder;
 }
 
 QStringList TIniFile::keys(const QString &section) const
@@ -185,10 +193,7 @@ void TIniFile::writeString(const QString &section, const QString &key, const QSt
         nl.key = cleanKey;
         nl.value = v;
         nl.text = cleanKey + u'=' + v;
-        int sec = -1;
-        for (int j = 0; j < m_lines.size() && sec < 0; ++j)
-            if (m_lines[j].kind == Line::Section && m_lines[j].section.compare(cleanSection, Qt::CaseInsensitive) == 0)
-                sec = j;
+        const int sec = findSection(cleanSection);
         if (sec >= 0) {
             // after the last key or comment of the section (before the blank lines that end it)
             int at = sec + 1;
@@ -232,16 +237,32 @@ void TIniFile::save()
     QString text;
     for (const Line &l : m_lines)
         text += l.text + eol;
+    const QByteArray bytes = text.toUtf8();
     QDir().mkpath(QFileInfo(m_fileName).absolutePath());
+    // Written whole into a temporary file that replaces the old one only when every byte is on
+    // disk. Unbuffered, so that a full disk fails the write itself: a buffered write fails only
+    // when the file is closed, and that failure is not seen by the rename.
     QSaveFile f(m_fileName);
-    if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) < 0 || !f.commit()) {
+    bool ok = f.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    ok = ok && f.write(bytes) == bytes.size();
+    ok = ok && f.flush();
+    if (ok) {
+        ok = f.commit();
+    } else if (f.isOpen()) {
+        f.cancelWriting();
+    }
+    if (!ok) {
+        const QString causa = f.errorString();
         m_loaded = false;   // re-read the file as it is on disk next time
-        throw std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo de configuração %1: %2")
-                                     .arg(m_fileName, f.errorString()).toStdString());
+        throw std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo de configuração %1 (disco cheio ou sem permissão de "
+                                                "gravação na pasta). O arquivo continua como estava e a alteração não foi gravada.%2")
+                                     .arg(QDir::toNativeSeparators(m_fileName), causa.isEmpty() ? QString() : QStringLiteral("\r\rDetalhe: ") + causa)
+                                     .toStdString());
     }
     const QFileInfo fi(m_fileName);
     m_stamp = fi.lastModified();
     m_size = fi.size();
+    reindex();
 }
 
 // ---------- TSettings ----------
@@ -334,6 +355,22 @@ QString TSettings::servidorPadrao() const
 {
     const QString v = value(Cfg::BancoServidorPadrao).trimmed();
     return v.isEmpty() ? QString::fromUtf8(Cfg::BancoServidorPadrao.defaultValue) : v;
+}
+
+bool TSettings::temServidorPadrao() const
+{
+    return !m_ini.readString(QString::fromUtf8(Cfg::BancoServidorPadrao.section), QString::fromUtf8(Cfg::BancoServidorPadrao.key)).trimmed().isEmpty();
+}
+
+bool TSettings::primeiraExecucao() const
+{
+    if (temServidorPadrao())
+        return false;
+    const QString prefix = QString::fromLatin1(Cfg::PrefixoConexao);
+    for (const QString &sec : m_ini.sections())
+        if (sec.startsWith(prefix))
+            return false;
+    return true;
 }
 
 QString TSettings::databasePadrao() const

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -8,8 +9,10 @@
 // Config.ini: plain INI text as the program has always written it ("[Section]" lines and
 // "Key=Value" lines, values raw: "host\instance,1433" stays as typed). Sections and keys are found
 // without regard to letter case. Lines the program does not know (comments, other programs'
-// sections) are kept. Every write changes one key and saves the file at once; nothing is ever
-// deleted. Changes made by another program are picked up before the next read or write.
+// sections) are kept. Every write changes one key and saves the file at once, whole or not at all
+// (a temporary file renamed over the old one); nothing is ever deleted. Changes made by another
+// program are picked up before the next read or write. Look-ups go through an index built with
+// each read of the file, so reading every section costs one pass over it.
 class TIniFile {
 public:
     explicit TIniFile(const QString &fileName);
@@ -37,11 +40,19 @@ private:
         enum Kind { Other, Section, Key } kind = Other;
     };
     void refresh() const;
+    void reindex() const;
     void save();
     int findKey(const QString &section, const QString &key) const;
+    int findSection(const QString &section) const;
+    QString valueAt(const QString &section, const QString &key, const QString &def) const;
 
     QString m_fileName;
     mutable QList<Line> m_lines;
+    // folded section name -> line of its first header; "section\nkey" (folded) -> line of the key
+    // in the first section of that name; folded section names in file order, once each
+    mutable QHash<QString, int> m_sectionLine;
+    mutable QHash<QString, int> m_keyLine;
+    mutable QStringList m_sectionOrder;
     mutable QDateTime m_stamp;
     mutable qint64 m_size = -1;
     mutable bool m_loaded = false;
@@ -135,6 +146,12 @@ public:
     QString bancoSenha() const;
     QString servidorPadrao() const;
     QString databasePadrao() const;
+    // Whether [BancoDeDados] ServidorPadrao is written in the file (a company server or the
+    // embedded catalogue chosen on purpose).
+    bool temServidorPadrao() const;
+    // Nothing about the database is configured yet: no ServidorPadrao and no connection. Only
+    // then is the embedded demo catalogue created and offered.
+    bool primeiraExecucao() const;
 
     QString webHost() const;
     QString webEsquema() const;

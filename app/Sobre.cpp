@@ -1,6 +1,6 @@
-#include "Sobre.h"
-#include "Geral.h"
-#include "Menu.h"
+#include "app/Sobre.h"
+#include "app/Geral.h"
+#include "app/Menu.h"
 
 #include <QApplication>
 #include <QFile>

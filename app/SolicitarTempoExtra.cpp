@@ -1,6 +1,6 @@
-#include "SolicitarTempoExtra.h"
-#include "Geral.h"
-#include "Validacao.h"
+#include "app/SolicitarTempoExtra.h"
+#include "app/Geral.h"
+#include "app/Validacao.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -1,10 +1,14 @@
 // Start-up time: from starting the program to the first window on screen (the login window).
 // Runs the real executable (VARNELO_BUILD_DIR/varnelo, else ../varnelo beside this benchmark) with
 // VARNELO_EXIT_AFTER_SHOW=first on a fresh data folder: the first run creates the demo catalogue
-// (cold), the next ones open it (warm). Prints the medians.
+// (cold), the next ones open it (warm). Prints the medians. Also reads a Config.ini with many
+// connection sections, as the login window does (its cost grows with the file, once).
+#include "app/Settings.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -54,6 +58,28 @@ Run runOnce(const QString &exe, const QString &dataDir)
     return r;
 }
 
+// Reading every connection of a Config.ini with `secoes` sections, as the login window does.
+qint64 leConfiguracao(int secoes)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Config.ini"));
+    {
+        QFile f(file);
+        if (!f.open(QIODevice::WriteOnly))
+            return -1;
+        QByteArray texto;
+        for (int i = 0; i < secoes; ++i)
+            texto += "[Conexao.Filial" + QByteArray::number(i) + "]\nServidor=srv" + QByteArray::number(i) + "\\SQL,1433\nDatabase=dbMoranzel\n\n";
+        f.write(texto);
+    }
+    QElapsedTimer t;
+    t.start();
+    const TSettings ini(file);
+    const qsizetype n = ini.conexoes().size();
+    const qint64 ms = t.elapsed();
+    return n == secoes ? ms : -1;
+}
+
 qint64 median(QList<qint64> v)
 {
     if (v.isEmpty())
@@ -67,6 +93,9 @@ qint64 median(QList<qint64> v)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    for (int secoes : {1000, 16000, 300000})
+        std::printf("startup Config.ini with %d connection sections: %lld ms to list them\n", secoes,
+                    static_cast<long long>(leConfiguracao(secoes)));
     QString exe = qEnvironmentVariable("VARNELO_BUILD_DIR");
     exe = exe.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/../varnelo") : exe + QStringLiteral("/varnelo");
     if (!QFileInfo(exe).isExecutable()) {

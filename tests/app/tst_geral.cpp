@@ -132,6 +132,7 @@ private slots:
         const QString oldServer = g().Servidor;
 
         QString erro = QStringLiteral("antigo");
+        g().CriaCatalogoDemo = true;   // a first start: the missing catalogue is made
         g().Servidor = QStringLiteral("embedded:") + dir.path();
         g().DataBase = QStringLiteral("dbConecta");
         QVERIFY(g().ConectaBD(erro));
@@ -148,6 +149,14 @@ private slots:
         QVERIFY(!g().ConectaBD(erro));
         QVERIFY(!erro.isEmpty());
         QVERIFY(!conn.isOpen());
+
+        // any other start: a missing catalogue is an error, and nothing is created
+        g().CriaCatalogoDemo = false;
+        g().Servidor = QStringLiteral("embedded:") + dir.path();
+        g().DataBase = QStringLiteral("dbSumiu");
+        QVERIFY(!g().ConectaBD(erro));
+        QVERIFY(!erro.isEmpty());
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("dbSumiu.db"))));
 
         g().Servidor = oldServer;
         g().DataBase = QStringLiteral("dbMoranzel");

@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QEnterEvent>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -477,7 +478,7 @@ private slots:
         const QString antes = b.retratoUsuarios();
         auto frm = abreLogin();
         QString titulo;
-        QuandoAbrirAlteraSenha janela([&](TfrmAlteraSenha &f) {
+        AoAbrir<TfrmAlteraSenha> janela([&](TfrmAlteraSenha &f) {
             titulo = f.lblTitulo->text();
             QVERIFY(f.AlteracaoObrigatoria);
             if (altera)
@@ -486,7 +487,7 @@ private slots:
                 f.btnFechar->click();
         });
         digita(*frm, QStringLiteral("semsenha"), QStringLiteral("qualquer"), 1);
-        QCOMPARE(janela.abertas, 1);
+        QCOMPARE(janela.vezes, 1);
         QCOMPARE(titulo, QStringLiteral("SEMSENHA - SEM SENHA"));
         const QString expirou = QStringLiteral("ATENÇÃO! SUA SENHA EXPIROU!\r\rPara poder acessar o programa é OBRIGATÓRIO alterar a senha.\r\r"
                                                "Esta é apenas uma medida de segurança.");
@@ -504,6 +505,94 @@ private slots:
             QCOMPARE(b.retratoUsuarios(), antes);
             QCOMPARE(b.valor(QStringLiteral("select count(*) from segConexao")).toInt(), 0);
         }
+    }
+
+    // A deactivated user without a stored password is refused before he can define one; a holiday
+    // that has ended does not count as deactivated.
+    void senhaNulaDesativado_data()
+    {
+        QTest::addColumn<QString>("fimFerias");   // empty: deactivated for good
+        QTest::addColumn<bool>("recusado");
+        QTest::newRow("deactivated") << QString() << true;
+        QTest::newRow("holiday ended today") << "2026-03-10 00:00:00.000" << false;
+    }
+
+    void senhaNulaDesativado()
+    {
+        QFETCH(QString, fimFerias);
+        QFETCH(bool, recusado);
+        Base b;
+        b.cat.exec(QStringLiteral("UPDATE segUsuario SET dtInativo = '2026-02-20 00:00:00.000' WHERE idPessoa = 3"));
+        if (!fimFerias.isEmpty())
+            b.cat.exec(QStringLiteral("INSERT INTO dbFolha.folFuncionario (idFuncionario, nmFuncionario, idUsuario) VALUES (300, 'SEM SENHA', 3);"
+                                      "INSERT INTO dbFolha.folFerias (idFerias, idFuncionario, dtInicioFerias, dtFimFerias, flInativo) "
+                                      "VALUES (30, 300, '2026-02-20 00:00:00.000', '")
+                       + fimFerias + QStringLiteral("', 0)"));
+        auto frm = abreLogin();
+        AoAbrir<TfrmAlteraSenha> janela([](TfrmAlteraSenha &f) {
+            preencheSenha(f, QStringLiteral("qualquer"), QStringLiteral("nova12"), QStringLiteral("nova12"));
+        });
+        digita(*frm, QStringLiteral("semsenha"), QStringLiteral("qualquer"), 1);
+        QCOMPARE(janela.vezes, recusado ? 0 : 1);
+        QCOMPARE(frm->FecharComOK, !recusado);
+        QCOMPARE(b.valor(QStringLiteral("select dsSenha from segUsuario where idPessoa = 3")).isNull(), recusado);
+        if (recusado) {
+            QCOMPARE(b.dlg().texts(),
+                     QStringList{QStringLiteral("USUÁRIO 'SEMSENHA' DESATIVADO A PARTIR DO DIA 20/02/2026\r\rSem premissão para acessar o programa.")});
+            QVERIFY(b.valor(QStringLiteral("select dtUltimoAcesso from segUsuario where idPessoa = 3")).isNull());
+            QCOMPARE(b.valor(QStringLiteral("select count(*) from segConexao")).toInt(), 0);
+        }
+    }
+
+    // A workstation set up for a company server: only its connections are offered; no demo
+    // catalogue is made or offered as "Principal".
+    void servidorDaEmpresaSemCatalogoDemo()
+    {
+        Base b;
+        TIniFile &ini = b.g().Ini->ini();
+        ini.writeString(QStringLiteral("BancoDeDados"), QStringLiteral("ServidorPadrao"), QString());
+        ini.writeString(QStringLiteral("Conexao.Producao"), QStringLiteral("Servidor"), QStringLiteral("embedded:") + b.cat.folder());
+        ini.writeString(QStringLiteral("Conexao.Producao"), QStringLiteral("Database"), QStringLiteral("dbMoranzel"));
+        auto frm = abreLogin();
+        QCOMPARE(b.dlg().texts(), QStringList());
+        QCOMPARE(frm->conexoes().size(), size_t(1));
+        QCOMPARE(frm->conexoes()[0]->NomeDaConexao, QStringLiteral("Producao"));
+        QVERIFY(!ini.sectionExists(QStringLiteral("Conexao.Principal")));
+        QVERIFY(!b.g().CriaCatalogoDemo);
+        QCOMPARE(b.g().Conexao->NomeDaConexao, QStringLiteral("Producao"));
+        QVERIFY(!QFile::exists(b.svc.folder() + QStringLiteral("/dbMoranzel.db")));
+        digita(*frm, QStringLiteral("maria"), QStringLiteral("1234"), 1);
+        QVERIFY(frm->FecharComOK);
+    }
+
+    // A "Servidor=" that names no configured connection stops the program instead of logging in
+    // somewhere else.
+    void servidorDaLinhaDeComandoNaoConfigurado()
+    {
+        Base b;
+        auto frm = abreLogin(QStringLiteral("maria"), QStringLiteral("1234"), 1, QStringLiteral("outro\\SQL,1433"), QStringLiteral("dbMoranzel"));
+        QCOMPARE(b.dlg().texts(), QStringList{QStringLiteral("A conexão pedida na linha de comando (Servidor=outro\\SQL,1433 Database=dbMoranzel) "
+                                                             "não está configurada neste computador.\r\rO programa será encerrado.")});
+        QVERIFY(frm->isHidden());
+        QVERIFY(!frm->FecharComOK);
+        QVERIFY(!b.g().Logado);
+        QVERIFY(TApplication::terminated());
+        QCOMPARE(b.valor(QStringLiteral("select count(*) from segConexao")).toInt(), 0);
+        TApplication::resetTerminated();
+    }
+
+    // The company picture keeps its proportions inside the picture frame.
+    void imagemMantemProporcao()
+    {
+        Base b;
+        imagem(QStringLiteral("-- TODAS AS EMPRESAS --"), png(qRgb(200, 0, 0)));   // square
+        auto frm = abreLogin();
+        frm->PreencheFiliais(QStringLiteral("maria"), 2);
+        const QImage tela = frm->imgLogin->grab().toImage();
+        const QColor vermelho(200, 0, 0);
+        QCOMPARE(tela.pixelColor(tela.width() / 2, tela.height() / 2), vermelho);
+        QVERIFY(tela.pixelColor(10, tela.height() / 2) != vermelho);   // a square is not stretched to the frame
+        QVERIFY(tela.pixelColor(tela.width() - 10, tela.height() / 2) != vermelho);
     }
 
     // An expired password: the access is recorded, then the change decides; a forced change
@@ -527,14 +616,14 @@ private slots:
         Base b;
         b.cat.exec(QStringLiteral("UPDATE segUsuario SET dtVencimentoSenha = '%1' WHERE idPessoa = 5").arg(vencimento));
         auto frm = abreLogin();
-        QuandoAbrirAlteraSenha janela([&](TfrmAlteraSenha &f) {
+        AoAbrir<TfrmAlteraSenha> janela([&](TfrmAlteraSenha &f) {
             if (altera)
                 preencheSenha(f, QStringLiteral("1234"), QStringLiteral("abc123"), QStringLiteral("abc123"));
             else
                 QTest::keyClick(f.edtSenhaAtual, Qt::Key_Escape);
         });
         digita(*frm, QStringLiteral("vencido"), QStringLiteral("1234"), 1);
-        QCOMPARE(janela.abertas, 1);
+        QCOMPARE(janela.vezes, 1);
         QCOMPARE(frm->FecharComOK, altera);
         QCOMPARE(b.valor(QStringLiteral("select dtVencimentoSenha from segUsuario where idPessoa = 5")).toString(), novoVencimento);
         QCOMPARE(b.valor(QStringLiteral("select dtUltimoAcesso from segUsuario where idPessoa = 5")).toString(), emStorage(agora()));

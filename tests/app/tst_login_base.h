@@ -2,15 +2,16 @@
 // Shared fixture of the login tests: a small catalogue (two companies, three branches, a few
 // users and one employee), the services object with scripted dialogs, a fixed server clock and
 // the login window pointed at that catalogue.
-#include "Application.h"
-#include "EmbeddedCatalog.h"
-#include "Geral.h"
-#include "Login.h"
-#include "AlteraSenha.h"
-#include "ScriptedDialogs.h"
-#include "ServerClock.h"
-#include "Sessao.h"
-#include "TestSupport.h"
+#include "app/AlteraSenha.h"
+#include "app/Application.h"
+#include "app/Geral.h"
+#include "app/Login.h"
+#include "app/Sessao.h"
+#include "centraldb/EmbeddedCatalog.h"
+#include "centraldb/ServerClock.h"
+#include "tests/support/AoAbrir.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TestSupport.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -107,29 +108,6 @@ INSERT INTO dbFolha.folCarreira (idCarreira, idFuncionario, idCargo, idCargoNive
         }
         return linhas.join(u'\n');
     }
-};
-
-// Runs `acao` on the password-change window once it is open and modal (it runs its own loop).
-class QuandoAbrirAlteraSenha {
-public:
-    explicit QuandoAbrirAlteraSenha(std::function<void(TfrmAlteraSenha &)> acao)
-    {
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, [this, acao] {
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (auto *f = qobject_cast<TfrmAlteraSenha *>(w); f && f->isVisible() && f->isModal()) {
-                    m_timer.stop();
-                    ++abertas;
-                    acao(*f);
-                    return;
-                }
-        });
-        m_timer.start();
-    }
-    int abertas = 0;
-
-private:
-    QTimer m_timer;
 };
 
 // Fills the password window and presses "Alterar Senha".

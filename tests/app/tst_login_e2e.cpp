@@ -28,7 +28,7 @@ int rodaComoPrograma(int argc, char **argv)
 {
     TApplication app(argc, argv);
     TfrmPrincipal::RodaLogin = [](TfrmPrincipal &f) { return TfrmLogin::Executa(f); };
-    return app.run();
+    return app.run([] { return new TfrmPrincipal(); });
 }
 
 }

@@ -207,15 +207,17 @@ private slots:
     {
         Base b;
         sessao(b);
-        QuandoAbrirAlteraSenha janela([](TfrmAlteraSenha &f) {
-            QVERIFY(f.AlteracaoObrigatoria);
-            preencheSenha(f, QStringLiteral("1234"), QStringLiteral("abc123"), QStringLiteral("abc123"));
-        });
-        QString nova;
-        QVERIFY(Sessao::AlteraSenha(b.g(), nova));
-        QCOMPARE(nova, QStringLiteral("abc123"));
+        {
+            AoAbrir<TfrmAlteraSenha> janela([](TfrmAlteraSenha &f) {
+                QVERIFY(f.AlteracaoObrigatoria);
+                preencheSenha(f, QStringLiteral("1234"), QStringLiteral("abc123"), QStringLiteral("abc123"));
+            });
+            QString nova;
+            QVERIFY(Sessao::AlteraSenha(b.g(), nova));
+            QCOMPARE(nova, QStringLiteral("abc123"));
+        }
 
-        QuandoAbrirAlteraSenha desiste([](TfrmAlteraSenha &f) { f.btnFechar->click(); });
+        AoAbrir<TfrmAlteraSenha> desiste([](TfrmAlteraSenha &f) { f.btnFechar->click(); });
         QString outra = QStringLiteral("inalterada");
         QVERIFY(!Sessao::AlteraSenha(b.g(), outra));
         QCOMPARE(outra, QStringLiteral("inalterada"));

@@ -3,18 +3,19 @@
 // and installation, welcome and about windows.
 #include "tst_login_base.h"
 
-#include "AtualizaCPF.h"
-#include "Atualizacao.h"
-#include "BoasVindas.h"
-#include "ExibirMensagem.h"
-#include "ProcedimentosEmpresa.h"
-#include "Menu.h"
-#include "Permissoes.h"
-#include "Principal.h"
-#include "RegistroJanelas.h"
-#include "SolicitarTempoExtra.h"
-#include "ShellData.h"
-#include "Sobre.h"
+#include "app/AtualizaCPF.h"
+#include "app/Atualizacao.h"
+#include "app/BoasVindas.h"
+#include "app/ExibirMensagem.h"
+#include "app/InicioSessao.h"
+#include "app/Menu.h"
+#include "app/Permissoes.h"
+#include "app/Principal.h"
+#include "app/ProcedimentosEmpresa.h"
+#include "app/RegistroJanelas.h"
+#include "app/Sobre.h"
+#include "app/SolicitarTempoExtra.h"
+#include "centraldb/ShellData.h"
 
 #include <QAction>
 #include <QFile>
@@ -31,7 +32,6 @@
 #include <QTextBrowser>
 #include <QToolButton>
 
-#include "AoAbrir.h"
 
 using namespace LoginTeste;
 
@@ -70,8 +70,8 @@ class TestPrincipal : public QObject {
         ~Fixture()
         {
             TfrmPrincipal::RodaLogin = nullptr;
-            TfrmPrincipal::MonitorPendencias = nullptr;
-            TfrmPrincipal::RevisaoProtocolos = nullptr;
+            InicioSessao::MonitorPendencias = nullptr;
+            InicioSessao::RevisaoProtocolos = nullptr;
             frm.reset();
             TApplication::resetTerminated();
         }
@@ -403,7 +403,7 @@ INSERT INTO segUsuarioBloqueioAvisos (idUsuario, idTipoAviso, qtVisto, qtBloquei
   (1, 8, 0, 3, 0), (1, 1, 0, 3, 1), (1, 1, 0, 3, 0), (1, 4, 0, 3, 1);
 )"));
         QStringList chamadas;
-        TfrmPrincipal::MonitorPendencias = [&](int tipo, bool apenasNotifica) {
+        InicioSessao::MonitorPendencias = [&](int tipo, bool apenasNotifica) {
             chamadas << QStringLiteral("%1:%2").arg(tipo).arg(int(apenasNotifica));
             if (tipo == 1)
                 Geral().flLimitaFunerarioGestorPendencias = true;
@@ -432,7 +432,7 @@ INSERT INTO segUsuarioBloqueioAvisos (idUsuario, idTipoAviso, qtVisto, qtBloquei
         Fixture f;
         f.cat.exec(QStringLiteral("UPDATE segUsuario SET flBurlaLimiteHorarioExpediente = 1 WHERE idPessoa = 1;"
                                   "INSERT INTO segUsuarioBloqueioAvisos (idUsuario, idTipoAviso, qtVisto, qtBloqueia, flApenasNotifica) VALUES (1, 2, 0, 3, 0);"));
-        TfrmPrincipal::MonitorPendencias = [](int, bool) { Geral().flLimitaFunerarioGestorPendencias = true; };
+        InicioSessao::MonitorPendencias = [](int, bool) { Geral().flLimitaFunerarioGestorPendencias = true; };
         f.entra();
         QVERIFY(f.frm->tmrRelogio->isActive());
         f.frm->TickRelogio();
@@ -494,7 +494,7 @@ INSERT INTO segUsuarioBloqueioAvisos (idUsuario, idTipoAviso, qtVisto, qtBloquei
         QFETCH(QDate, final);
         QFETCH(bool, conta);
         const QDate hoje(2026, 1, 15);
-        QCOMPARE(TfrmPrincipal::ContratoNoMes(final, hoje), conta);
+        QCOMPARE(InicioSessao::ContratoNoMes(final, hoje), conta);
 
         // the database count follows the same rule
         TestCatalogue cat;
@@ -506,7 +506,7 @@ INSERT INTO segUsuarioBloqueioAvisos (idUsuario, idTipoAviso, qtVisto, qtBloquei
         q.bind(QStringLiteral("dt"), final.startOfDay());
         q.bind(QStringLiteral("dt2"), final.startOfDay());
         q.execSql();
-        QCOMPARE(TfrmPrincipal::ContaContratosFrota(), conta ? 1 : 0);
+        QCOMPARE(InicioSessao::ContaContratosFrota(Geral()), conta ? 1 : 0);
         ServerClock::setFixed(QDateTime());
     }
 
@@ -520,19 +520,19 @@ INSERT INTO segUsuarioBloqueioAvisos (idUsuario, idTipoAviso, qtVisto, qtBloquei
             "INSERT INTO SegGrupo (idGrupo, nmGrupo, flExclusao) VALUES (76, 'CONTRATOS', 0);"
             "INSERT INTO SegUsuarioGrupo (idPessoa, idGrupo) VALUES (1, 76);"));
         int abertas = 0;
-        RegistroJanelas::registra(QString::fromLatin1(TfrmPrincipal::ClasseContratosFrota), [&] { ++abertas; });
+        RegistroJanelas::registra(QString::fromLatin1(InicioSessao::ClasseContratosFrota), [&] { ++abertas; });
         f.entra();
         QCOMPARE(abertas, 1);
         f.entra();
         QCOMPARE(abertas, 1);   // only after the program's first login
-        RegistroJanelas::registra(QString::fromLatin1(TfrmPrincipal::ClasseContratosFrota), [] {});
+        RegistroJanelas::registra(QString::fromLatin1(InicioSessao::ClasseContratosFrota), [] {});
     }
 
     void protocolReviewAtEachSessionStart()
     {
         Fixture f;
         int revisoes = 0;
-        TfrmPrincipal::RevisaoProtocolos = [&] { ++revisoes; };
+        InicioSessao::RevisaoProtocolos = [&] { ++revisoes; };
         f.entra();
         QCOMPARE(revisoes, 1);
         f.entra();
@@ -796,6 +796,45 @@ INSERT INTO tbgArquivosProcedimentos (nmProcedimento, nmArquivo, idDepartamento,
                                                       QStringLiteral("Frota"), QStringLiteral("Romaneio"), QStringLiteral("Impressão"),
                                                       QStringLiteral("Tombamento"), QStringLiteral("GVX"), QStringLiteral("&Janela"),
                                                       QStringLiteral("Aj&uda")}));
+    }
+
+    // Every menu entry and toolbar button has a picture, the same one for the same window; every
+    // window shows the program's icon.
+    void iconsOnEveryEntry()
+    {
+        Fixture f;
+        for (const Menu::TEntrada &e : Menu::Tabela()) {
+            if (e.acao == Menu::Acao::Separador)
+                continue;
+            const QAction *a = f.frm->acao(e);
+            QVERIFY(a);
+            QVERIFY2(!a->icon().isNull(), e.texto);
+        }
+        const auto imagem = [](const QAction *a) { return a->icon().pixmap(16, 16).toImage(); };
+        QCOMPARE(imagem(f.frm->botaoBarra(QStringLiteral("Catálogo de Itens"))), imagem(f.frm->acaoMenu(QStringLiteral("Catálogo"))));
+        QCOMPARE(imagem(f.frm->botaoBarra(QStringLiteral("Estoque Local"))), imagem(f.frm->acaoMenu(QStringLiteral("Estoque Local"), QStringLiteral("Cadastros"))));
+        QVERIFY(!qApp->windowIcon().isNull());
+        QCOMPARE(f.frm->windowIcon().pixmap(32, 32).toImage(), qApp->windowIcon().pixmap(32, 32).toImage());
+    }
+
+    // The banner fills the width and keeps the picture's proportions (cut at the bottom).
+    void bannerKeepsItsProportions()
+    {
+        Fixture f;
+        f.frm->resize(1000, 600);
+        QImage img(220, 110, QImage::Format_RGB32);
+        img.fill(QColor(200, 0, 0));
+        for (int y = 55; y < 110; ++y)
+            for (int x = 0; x < 220; ++x)
+                img.setPixelColor(x, y, QColor(0, 0, 200));
+        f.frm->imgBanner->setPixmap(QPixmap::fromImage(img));
+        QTRY_VERIFY(f.frm->imgBanner->width() >= 900);
+        const QImage tela = f.frm->imgBanner->grab().toImage();
+        const QColor vermelho(200, 0, 0);
+        QCOMPARE(tela.pixelColor(5, 5), vermelho);
+        QCOMPARE(tela.pixelColor(5, tela.height() - 10), vermelho);   // stretched, the bottom would be blue
+        QCOMPARE(tela.pixelColor(tela.width() / 3, tela.height() - 10), vermelho);
+        QCOMPARE(f.frm->imgBanner->pixmap().size(), QSize(220, 110));
     }
 
     void menuShowsRegisteredWindowsAndKeepsHiddenOnes()

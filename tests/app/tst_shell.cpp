@@ -570,6 +570,14 @@ private slots:
         QVERIFY(!w.isVisible());
     }
 
+    // Qt's own texts (standard dialogs and buttons) are in Portuguese.
+    void qtTextsInPortuguese()
+    {
+        QVERIFY(TApplication::instalaTraducaoQt(qApp));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancelar"));
+        QCOMPARE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Procurar em:"));
+    }
+
     void keyPreview()
     {
         TfrmTesteTeclas w;

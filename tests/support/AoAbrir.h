@@ -2,12 +2,17 @@
 #include <QApplication>
 #include <QEvent>
 #include <QList>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
 
-// Runs `acao` on each modal showing of a window of class T (the window runs its own loop; a
-// window reused for several showings is acted on at each one).
+// Acting on windows that run their own loop, as a user would, from a timer.
+//
+// AoAbrir<T>: runs `acao` on each modal showing of a window of class T (the window runs its own
+// loop; a window reused for several showings is acted on at each one).
 template <class T>
 class AoAbrir : public QObject {
 public:
@@ -41,5 +46,34 @@ protected:
 private:
     std::function<void(T &)> m_acao;
     QList<T *> m_pendentes;
+    QTimer m_timer;
+};
+
+// Answers every real message box (the one the program's dialogs show, not the scripted seam) by
+// pressing `tecla` on its focused button, as a user would, and records each box's text and the
+// window it was opened over.
+class RespondeCaixas : public QObject {
+public:
+    explicit RespondeCaixas(int tecla) : m_tecla(tecla)
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || box == m_ultima)
+                return;
+            m_ultima = box;
+            textos << box->text();
+            sobre << box->parentWidget();
+            QWidget *alvo = box->focusWidget() ? box->focusWidget() : box;
+            QTest::keyClick(alvo, Qt::Key(m_tecla));
+        });
+        m_timer.start();
+    }
+    QStringList textos;
+    QList<QPointer<QWidget>> sobre;
+
+private:
+    int m_tecla;
+    QPointer<QMessageBox> m_ultima;
     QTimer m_timer;
 };
