@@ -374,7 +374,7 @@ bool TTransacao::commit()
     else
         m_conn->commitTrans();
     m_open = false;
-    --m_conn->m_depth;
+    m_conn->m_depth = qMax(0, m_conn->m_depth - 1);
     return true;
 }
 
@@ -383,7 +383,7 @@ void TTransacao::rollback()
     if (!m_open)
         return;
     m_open = false;
-    --m_conn->m_depth;
+    m_conn->m_depth = qMax(0, m_conn->m_depth - 1);   // close() may have reset it already
     // both return at once when the engine already ended the transaction (disk full, connection
     // lost): the failure that ended it stays the one reported
     if (nested())
