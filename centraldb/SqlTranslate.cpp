@@ -477,11 +477,17 @@ public:
         for (int i = 0; i < t.size(); ++i) {
             if (isPunct(t[i], '(') || isWord(t[i], "case")) {
                 stack << i;
-            } else if ((isPunct(t[i], ')') || isWord(t[i], "end")) && !stack.isEmpty()) {
-                const int o = stack.takeLast();
-                if (isPunct(t[o], '(') == isPunct(t[i], ')')) {
-                    match[o] = i;
-                    match[i] = o;
+            } else if (isWord(t[i], "end")) {
+                if (!stack.isEmpty() && isWord(t[stack.last()], "case")) {
+                    match[stack.last()] = i;
+                    match[i] = stack.takeLast();
+                }
+            } else if (isPunct(t[i], ')')) {
+                while (!stack.isEmpty() && !isPunct(t[stack.last()], '('))
+                    stack.removeLast();   // a CASE without its END
+                if (!stack.isEmpty()) {
+                    match[stack.last()] = i;
+                    match[i] = stack.takeLast();
                 }
             }
         }
@@ -646,18 +652,23 @@ private:
         return out;
     }
 
-    // A chain of terms joined by + and -; '+' becomes || for two texts, native for two number
-    // literals, and _ADD (the server's rule by the values' types) otherwise.
-    bool chain(int i, int to, Operand &whole, QString &text)
+    // A chain of terms joined by + and -, found by its bounds only (rendering comes later, once).
+    struct Chain {
+        Operand whole;
+        QList<Operand> terms;
+        QList<int> ops;   // token index of the operator before terms[k + 1]
+    };
+
+    bool chain(int i, int to, Chain &c) const
     {
+        c = Chain();
         Operand first;
         if (!term(i, to, first))
             return false;
-        whole = first;
-        text = plain(first.from, first.end);
-        bool rewritten = false;
+        c.whole = first;
+        c.terms << first;
         for (;;) {
-            const int o = nextSolid(whole.end - 1, to);
+            const int o = nextSolid(c.whole.end - 1, to);
             if (o < 0 || !(isPunct(t[o], '+') || isPunct(t[o], '-')))
                 break;
             const int n = nextSolid(o, to);
@@ -666,26 +677,42 @@ private:
             Operand next;
             if (n < 0 || !term(n, to, next))
                 break;
+            c.terms << next;
+            c.ops << o;
+            c.whole.end = next.end;
+            c.whole.accentless = c.whole.accentless || next.accentless;
+        }
+        return true;
+    }
+
+    // '+' becomes || for two texts, stays for two number literals, and is _ADD (the server's rule
+    // by the values' types) otherwise.
+    QString render(const Chain &c)
+    {
+        bool plus = false;
+        for (int o : c.ops)
+            plus = plus || isPunct(t[o], '+');
+        if (!plus)
+            return plain(c.whole.from, c.whole.end);   // keep the original spacing
+        QString text = plain(c.terms[0].from, c.terms[0].end);
+        bool isText = c.terms[0].text, isNumber = c.terms[0].number;
+        for (int k = 1; k < c.terms.size(); ++k) {
+            const Operand &next = c.terms[k];
             const QString nextText = plain(next.from, next.end);
-            if (isPunct(t[o], '-')) {
+            if (isPunct(t[c.ops[k - 1]], '-')) {
                 text += QStringLiteral(" - ") + nextText;
-                whole.text = false;
-                whole.number = whole.number && next.number;
-            } else if (whole.text && next.text) {
+                isText = false;
+                isNumber = isNumber && next.number;
+            } else if (isText && next.text) {
                 text = QStringLiteral("(") + text + QStringLiteral(" || ") + nextText + QStringLiteral(")");
-            } else if (whole.number && next.number) {
+            } else if (isNumber && next.number) {
                 text += QStringLiteral(" + ") + nextText;
             } else {
                 text = QStringLiteral("_ADD(") + text + QStringLiteral(", ") + nextText + QStringLiteral(")");
-                whole.text = whole.number = false;
+                isText = isNumber = false;
             }
-            rewritten = true;
-            whole.end = next.end;
-            whole.accentless = whole.accentless || next.accentless;
         }
-        if (!rewritten)
-            text = plain(whole.from, whole.end);   // keep the original spacing
-        return true;
+        return text;
     }
 
     QString level(int from, int to)
@@ -697,9 +724,8 @@ private:
                 out += t[i++].text;
                 continue;
             }
-            Operand left;
-            QString leftText;
-            if (!chain(i, to, left, leftText)) {
+            Chain left;
+            if (!chain(i, to, left)) {
                 if (match[i] > i && match[i] < to) {
                     out += t[i].text + level(i + 1, match[i]) + t[match[i]].text;
                     i = match[i] + 1;
@@ -709,22 +735,21 @@ private:
                 continue;
             }
             // [NOT] LIKE after it: under CI_AI both sides lose their accents
-            int k = nextSolid(left.end - 1, to), notAt = -1;
+            int k = nextSolid(left.whole.end - 1, to), notAt = -1;
             if (k >= 0 && isWord(t[k], "not")) {
                 notAt = k;
                 k = nextSolid(k, to);
             }
-            Operand right;
-            QString rightText;
+            Chain right;
             const int r = k >= 0 && isWord(t[k], "like") ? nextSolid(k, to) : -1;
-            if (r >= 0 && chain(r, to, right, rightText) && (left.accentless || right.accentless)) {
-                out += QStringLiteral("_AI(") + leftText + QStringLiteral(")") + (notAt >= 0 ? QStringLiteral(" NOT") : QString()) + QStringLiteral(" LIKE _AI(")
-                       + rightText + QStringLiteral(")");
-                i = right.end;
+            if (r >= 0 && chain(r, to, right) && (left.whole.accentless || right.whole.accentless)) {
+                out += QStringLiteral("_AI(") + render(left) + QStringLiteral(")") + (notAt >= 0 ? QStringLiteral(" NOT") : QString())
+                       + QStringLiteral(" LIKE _AI(") + render(right) + QStringLiteral(")");
+                i = right.whole.end;
                 continue;
             }
-            out += leftText;
-            i = left.end;
+            out += render(left);
+            i = left.whole.end;
         }
         return out;
     }
@@ -735,6 +760,10 @@ private:
 namespace SqlTranslate {
 QString toSqlite(const QString &tsql, const QString &mainCatalogue)
 {
-    return Expressions(tokenize(Translator(tokenize(tsql), mainCatalogue).run())).run();
+    QString sqlite = Translator(tokenize(tsql), mainCatalogue).run();
+    // the second pass only matters where '+', FORMAT or a collation appears (rare in the client's text)
+    if (!sqlite.contains(u'+') && !sqlite.contains(QLatin1String("format"), Qt::CaseInsensitive) && !sqlite.contains(QLatin1String("collate"), Qt::CaseInsensitive))
+        return sqlite;
+    return Expressions(tokenize(sqlite)).run();
 }
 }
