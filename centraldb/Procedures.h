@@ -10,7 +10,28 @@
 
 // The embedded engine's stored procedures: C++ bodies in a registry keyed by name (letter case
 // ignored). Plain SPI/SPU/SPD procedures of a table are generated from the table itself; the
-// ones with business rules are registered by hand. Each call runs all-or-nothing.
+// ones with business rules are registered by hand, per area (centraldb/<area>/), with the
+// pieces of centraldb/ProcKit.h.
+//
+// Rules for writing a procedure:
+// - One transaction of its own: Procedures::call opens it (a savepoint when the caller holds a
+//   transaction) and undoes every write of a refused call. A body never begins, commits or
+//   rolls back by itself, and never leaves half its writes.
+// - Inputs checked before the first write: required keys given and naming existing rows, texts
+//   trimmed and within their columns, quantities and values not negative, flags as 0/1.
+// - A refusal is ctx.fail("message in Portuguese, as the user will read it") — RAISERROR — or
+//   @Retorno = -1 when the caller expects a return value for "nothing done"; both undo the call.
+//   A call that did its work ends with @Retorno = 1 (ProcKit::ok).
+// - Stock and other counters change in one statement ("qtAtual = qtAtual + ?"), never read,
+//   computed in C++ and written back. A "still pending?" check and the write it guards belong
+//   to the same call, so they share its transaction.
+// - Values are always bound ('?'), never pasted into the SQL text.
+// - SQL is written once for SQLite and a future PostgreSQL engine: the common subset, with the
+//   differences (new keys, dates, booleans, upserts) through ProcKit's Dialect — Row::insert for
+//   new keys, ProcKit::now and Dialect::dateTime for dates, Dialect::boolean/literal for flags,
+//   Row::upsert for "insert or update".
+// - Deleting a row other rows use is refused with a message (ProcKit::refuseIfReferenced), not
+//   left to the foreign key's generic text.
 
 struct ProcParamDef {
     QString name;                           // with the leading '@'

@@ -1,6 +1,5 @@
+#include "centraldb/ProcKit.h"
 #include "centraldb/inventory/InventoryInternal.h"
-#include "centraldb/Procedures.h"
-#include "centraldb/ServerClock.h"
 
 #include <QSqlQuery>
 #include <cmath>
@@ -26,74 +25,7 @@ QString barcodeFor(qint64 idItemLocal)
 
 namespace {
 
-using T = QMetaType::Type;
-constexpr T Int = QMetaType::LongLong;
-constexpr T Float = QMetaType::Double;
-constexpr T Text = QMetaType::QString;
-constexpr T Date = QMetaType::QDateTime;
-
-ProcParamDef in(const char *name, T type) { return {QString::fromLatin1(name), type, false}; }
-ProcParamDef out(const char *name, T type = Int) { return {QString::fromLatin1(name), type, true}; }
-ProcParamDef retorno() { return out("@Retorno"); }
-
-void ok(ProcContext &ctx) { ctx.setOut(QStringLiteral("Retorno"), 1); }
-
-// A key the windows send as 0 or NULL when nothing was chosen.
-qint64 keyOf(const ProcContext &ctx, const char *param) { return ctx.inInt(QString::fromLatin1(param), 0); }
-
-// Text parameter trimmed; NULL when empty.
-QVariant textOrNull(const ProcContext &ctx, const char *param)
-{
-    const QString t = ctx.inText(QString::fromLatin1(param)).trimmed();
-    return t.isEmpty() ? QVariant() : QVariant(t);
-}
-
-QVariant flag(const ProcContext &ctx, const char *param) { return ctx.inInt(QString::fromLatin1(param), 0) != 0 ? 1 : 0; }
-
-bool exists(ProcContext &ctx, const QString &sql, const QVariantList &values) { return !ctx.scalar(sql, values).isNull(); }
-
-void requireKey(ProcContext &ctx, qint64 key, const char *table, const char *column, const QString &message)
-{
-    if (key <= 0 || !exists(ctx, QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(QLatin1String(table), QLatin1String(column)), {key}))
-        ctx.fail(message);
-}
-
-// Columns written by one call: collects (column, value) pairs, then inserts or updates.
-class Row {
-public:
-    void set(const char *column, const QVariant &value) { m_cols << QString::fromLatin1(column); m_vals << value; }
-    // Only when the caller set the parameter: an update leaves the others as they are.
-    void setIf(const ProcContext &ctx, const char *param, const char *column, const QVariant &value)
-    {
-        if (ctx.isSet(QString::fromLatin1(param)))
-            set(column, value);
-    }
-    qint64 insert(ProcContext &ctx, const char *table) const
-    {
-        QStringList marks;
-        for (int i = 0; i < m_cols.size(); ++i)
-            marks << QStringLiteral("?");
-        ctx.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(QLatin1String(table), m_cols.join(u','), marks.join(u',')), m_vals);
-        return ctx.lastInsertId();
-    }
-    int update(ProcContext &ctx, const char *table, const char *keyColumn, qint64 key) const
-    {
-        if (m_cols.isEmpty())
-            return 1;
-        QStringList sets;
-        for (const QString &c : m_cols)
-            sets << c + QStringLiteral(" = ?");
-        ctx.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(QLatin1String(table), sets.join(QStringLiteral(", ")), QLatin1String(keyColumn)),
-                 m_vals + QVariantList{key});
-        return ctx.numRowsAffected();
-    }
-
-private:
-    QStringList m_cols;
-    QVariantList m_vals;
-};
-
-QString now() { return ServerClock::toStorage(ServerClock::now()); }
+using namespace ProcKit;
 
 // ---------- item types ----------
 
@@ -137,33 +69,27 @@ void pessoaJuridica(ProcContext &ctx, bool insert)
 
     qint64 id = keyOf(ctx, "@idPessoa");
     if (!insert)
-        requireKey(ctx, id, "tbgPessoaJuridica", "idPessoa", QStringLiteral("Pessoa jurídica não encontrada."));
+        requireRow(ctx, id, "tbgPessoaJuridica", "idPessoa", QStringLiteral("Pessoa jurídica não encontrada."));
 
     // an update writes what the caller sent: a NULL password clears it, an absent one keeps it
     Row p, j;
-    auto put = [&](Row &r, const char *param, const char *column, const QVariant &value) {
-        if (insert)
-            r.set(column, value);
-        else
-            r.setIf(ctx, param, column, value);
-    };
     p.set("nmPessoa", fantasia);
     p.set("flPessoaFisica", 0);   // this register keeps legal entities only
-    put(p, "@cdTelefones", "cdTelefones", textOrNull(ctx, "@cdTelefones"));
-    put(p, "@dsEmail", "dsEmail", textOrNull(ctx, "@dsEmail"));
+    p.setFor(insert, ctx, "@cdTelefones", "cdTelefones", textOrNull(ctx, "@cdTelefones"));
+    p.setFor(insert, ctx, "@dsEmail", "dsEmail", textOrNull(ctx, "@dsEmail"));
     j.set("nmRazaoSocial", razao);
-    put(j, "@cdCNPJ", "cdCNPJ", cnpj.isEmpty() ? QVariant() : QVariant(cnpj));
-    put(j, "@dsEmailResponsavel", "dsEmailResponsavel", textOrNull(ctx, "@dsEmailResponsavel"));
-    put(j, "@dsSenha", "dsSenha", textOrNull(ctx, "@dsSenha"));
+    j.setFor(insert, ctx, "@cdCNPJ", "cdCNPJ", cnpj.isEmpty() ? QVariant() : QVariant(cnpj));
+    j.setFor(insert, ctx, "@dsEmailResponsavel", "dsEmailResponsavel", textOrNull(ctx, "@dsEmailResponsavel"));
+    j.setFor(insert, ctx, "@dsSenha", "dsSenha", textOrNull(ctx, "@dsSenha"));
     if (insert) {
-        p.set("dtCadastro", now());
+        p.set("dtCadastro", now(ctx));
         id = p.insert(ctx, "tbgPessoa");
         j.set("idPessoa", id);
         j.insert(ctx, "tbgPessoaJuridica");
         ctx.setOut(QStringLiteral("idPessoa"), id);
     } else {
         j.set("nmUsuarioAlteracao", textOrNull(ctx, "@nmUsuarioConectado"));
-        j.set("dtAlteracao", now());
+        j.set("dtAlteracao", now(ctx));
         p.update(ctx, "tbgPessoa", "idPessoa", id);
         j.update(ctx, "tbgPessoaJuridica", "idPessoa", id);
     }
@@ -173,11 +99,10 @@ void pessoaJuridica(ProcContext &ctx, bool insert)
 void pessoaJuridicaExclui(ProcContext &ctx)
 {
     const qint64 id = keyOf(ctx, "@idPessoa");
-    requireKey(ctx, id, "tbgPessoaJuridica", "idPessoa", QStringLiteral("Pessoa jurídica não encontrada."));
-    if (exists(ctx, QStringLiteral("SELECT 1 FROM estFabricante WHERE idPessoaJuridica = ?"), {id}))
-        ctx.fail(QStringLiteral("Esta pessoa jurídica está cadastrada como fabricante e não pode ser excluída."));
-    if (exists(ctx, QStringLiteral("SELECT 1 FROM estFornecedor WHERE idPessoaJuridica = ?"), {id}))
-        ctx.fail(QStringLiteral("Esta pessoa jurídica está cadastrada como fornecedor e não pode ser excluída."));
+    requireRow(ctx, id, "tbgPessoaJuridica", "idPessoa", QStringLiteral("Pessoa jurídica não encontrada."));
+    refuseIfReferenced(ctx, id,
+                       {{"estFabricante", "idPessoaJuridica", QStringLiteral("Esta pessoa jurídica está cadastrada como fabricante e não pode ser excluída.")},
+                        {"estFornecedor", "idPessoaJuridica", QStringLiteral("Esta pessoa jurídica está cadastrada como fornecedor e não pode ser excluída.")}});
     ctx.exec(QStringLiteral("DELETE FROM tbgPessoaJuridica WHERE idPessoa = ?"), {id});
     ctx.exec(QStringLiteral("DELETE FROM tbgPessoa WHERE idPessoa = ?"), {id});
     ok(ctx);
@@ -187,7 +112,7 @@ void pessoaJuridicaExclui(ProcContext &ctx)
 void empresaVinculada(ProcContext &ctx, bool insert, const char *table, const char *keyColumn, const QString &papel)
 {
     const qint64 pessoa = keyOf(ctx, "@idPessoaJuridica");
-    requireKey(ctx, pessoa, "tbgPessoaJuridica", "idPessoa", QStringLiteral("Escolha uma pessoa jurídica cadastrada."));
+    requireRow(ctx, pessoa, "tbgPessoaJuridica", "idPessoa", QStringLiteral("Escolha uma pessoa jurídica cadastrada."));
     const qint64 id = insert ? 0 : ctx.inInt(QString::fromLatin1(keyColumn), 0);
     if (exists(ctx, QStringLiteral("SELECT 1 FROM %1 WHERE idPessoaJuridica = ? AND %2 <> ?").arg(QLatin1String(table), QLatin1String(keyColumn)), {pessoa, id}))
         ctx.fail(QStringLiteral("Esta pessoa jurídica já está cadastrada como %1.").arg(papel));
@@ -215,16 +140,16 @@ void item(ProcContext &ctx, bool insert)
 {
     const qint64 id = insert ? 0 : keyOf(ctx, "@idItem");
     if (!insert)
-        requireKey(ctx, id, "estItem", "idItem", QStringLiteral("Item não encontrado."));
+        requireRow(ctx, id, "estItem", "idItem", QStringLiteral("Item não encontrado."));
 
     const QString nome = ctx.inText(QStringLiteral("nmItem")).trimmed();
     if (nome.size() < 2)
         ctx.fail(QStringLiteral("Informe o nome do Item"));
-    requireKey(ctx, keyOf(ctx, "@idUnidade"), "estUnidade", "idUnidade", QStringLiteral("Informe a unidade de medida do item."));
-    requireKey(ctx, keyOf(ctx, "@idGrupo"), "estGrupo", "idGrupo", QStringLiteral("Informe o grupo do item."));
-    requireKey(ctx, keyOf(ctx, "@IdTipoItem"), "estTipoItem", "idTipoItem", QStringLiteral("Informe o tipo do item."));
+    requireRow(ctx, keyOf(ctx, "@idUnidade"), "estUnidade", "idUnidade", QStringLiteral("Informe a unidade de medida do item."));
+    requireRow(ctx, keyOf(ctx, "@idGrupo"), "estGrupo", "idGrupo", QStringLiteral("Informe o grupo do item."));
+    requireRow(ctx, keyOf(ctx, "@IdTipoItem"), "estTipoItem", "idTipoItem", QStringLiteral("Informe o tipo do item."));
     // the catalog lists an item only with its maker
-    requireKey(ctx, keyOf(ctx, "@idFabricante"), "estFabricante", "idFabricante", QStringLiteral("Informe o fabricante do item."));
+    requireRow(ctx, keyOf(ctx, "@idFabricante"), "estFabricante", "idFabricante", QStringLiteral("Informe o fabricante do item."));
 
     const bool tombamento = ctx.inInt(QStringLiteral("flTombamento"), 0) != 0;
     const QVariant codigo = textOrNull(ctx, "@cdTombamento");
@@ -252,14 +177,14 @@ void item(ProcContext &ctx, bool insert)
     r.set("flDesativado", flag(ctx, "@flItemDesativado"));
     r.set("vlRateio", ctx.inFloat(QStringLiteral("vlRateio")));
     for (const char *f : {"flLocacao", "flVenda", "flContrato", "flEmbalagem", "flCarne", "flCartao", "flParcelado", "flPermiteCompraEntrada", "flPedido"})
-        r.set(f, flag(ctx, QByteArray("@").append(f).constData()));
+        r.set(f, flag(ctx, QLatin1String(f)));
     r.set("flTombamento", tombamento ? 1 : 0);
     r.set("cdTombamento", codigo);
     if (insert) {
         // percentages are set on the composition page of a saved item only
         r.set("vlPercentualMarkup", 0.0);
         r.set("vlPercentualImposto", 0.0);
-        r.set("dtCadastro", now());
+        r.set("dtCadastro", now(ctx));
         ctx.setOut(QStringLiteral("idItem"), r.insert(ctx, "estItem"));
     } else {
         const double markup = ctx.inFloat(QStringLiteral("vlPercentualMarkup"));
@@ -275,11 +200,10 @@ void item(ProcContext &ctx, bool insert)
 void itemExclui(ProcContext &ctx)
 {
     const qint64 id = keyOf(ctx, "@idItem");
-    requireKey(ctx, id, "estItem", "idItem", QStringLiteral("Item não encontrado."));
-    if (exists(ctx, QStringLiteral("SELECT 1 FROM estItemLocal WHERE idItem = ?"), {id}))
-        ctx.fail(QStringLiteral("Este item está cadastrado em estoques locais e não pode ser excluído. Desative-o."));
-    if (exists(ctx, QStringLiteral("SELECT 1 FROM estComposicaoItem WHERE idItem = ?"), {id}))
-        ctx.fail(QStringLiteral("Este item faz parte da composição de outro item e não pode ser excluído."));
+    requireRow(ctx, id, "estItem", "idItem", QStringLiteral("Item não encontrado."));
+    refuseIfReferenced(ctx, id,
+                       {{"estItemLocal", "idItem", QStringLiteral("Este item está cadastrado em estoques locais e não pode ser excluído. Desative-o.")},
+                        {"estComposicaoItem", "idItem", QStringLiteral("Este item faz parte da composição de outro item e não pode ser excluído.")}});
     // its own composition, suppliers and movement blocks go with it
     ctx.exec(QStringLiteral("DELETE FROM estComposicaoItem WHERE idItemPai = ?"), {id});
     ctx.exec(QStringLiteral("DELETE FROM estItemFornecedor WHERE idItem = ?"), {id});
@@ -291,7 +215,7 @@ void itemExclui(ProcContext &ctx)
 void itemComposicaoPercentuais(ProcContext &ctx)
 {
     const qint64 id = keyOf(ctx, "@idItem");
-    requireKey(ctx, id, "estItem", "idItem", QStringLiteral("Item não encontrado."));
+    requireRow(ctx, id, "estItem", "idItem", QStringLiteral("Item não encontrado."));
     const double markup = ctx.inFloat(QStringLiteral("vlPercentualMarkup"));
     const double imposto = ctx.inFloat(QStringLiteral("vlPercentualImposto"));
     checkPercentuais(ctx, markup, imposto);
@@ -302,8 +226,8 @@ void itemComposicaoPercentuais(ProcContext &ctx)
 void itemFornecedor(ProcContext &ctx)
 {
     const qint64 item = keyOf(ctx, "@idItem"), fornecedor = keyOf(ctx, "@idFornecedor");
-    requireKey(ctx, item, "estItem", "idItem", QStringLiteral("Item não encontrado."));
-    requireKey(ctx, fornecedor, "estFornecedor", "idFornecedor", QStringLiteral("Fornecedor não encontrado."));
+    requireRow(ctx, item, "estItem", "idItem", QStringLiteral("Item não encontrado."));
+    requireRow(ctx, fornecedor, "estFornecedor", "idFornecedor", QStringLiteral("Fornecedor não encontrado."));
     if (exists(ctx, QStringLiteral("SELECT 1 FROM estItemFornecedor WHERE idItem = ? AND idFornecedor = ?"), {item, fornecedor}))
         ctx.fail(QStringLiteral("Este fornecedor já está na lista do item."));
     ctx.exec(QStringLiteral("INSERT INTO estItemFornecedor (idItem, idFornecedor, vlUltValor) VALUES (?, ?, ?)"),
@@ -315,11 +239,11 @@ void composicao(ProcContext &ctx, bool insert)
 {
     const qint64 id = insert ? 0 : keyOf(ctx, "@idComposicaoItem");
     if (!insert)
-        requireKey(ctx, id, "estComposicaoItem", "idComposicaoItem", QStringLiteral("Componente não encontrado."));
+        requireRow(ctx, id, "estComposicaoItem", "idComposicaoItem", QStringLiteral("Componente não encontrado."));
     const qint64 pai = keyOf(ctx, "@idItemPai"), componente = keyOf(ctx, "@idItem");
-    requireKey(ctx, pai, "estItem", "idItem", QStringLiteral("Item composto não encontrado."));
-    requireKey(ctx, componente, "estItem", "idItem", QStringLiteral("Selecione o item."));
-    requireKey(ctx, keyOf(ctx, "@idUnidade"), "estUnidade", "idUnidade", QStringLiteral("Selecione a unidade de medida."));
+    requireRow(ctx, pai, "estItem", "idItem", QStringLiteral("Item composto não encontrado."));
+    requireRow(ctx, componente, "estItem", "idItem", QStringLiteral("Selecione o item."));
+    requireRow(ctx, keyOf(ctx, "@idUnidade"), "estUnidade", "idUnidade", QStringLiteral("Selecione a unidade de medida."));
     if (pai == componente)
         ctx.fail(QStringLiteral("Um item não pode fazer parte da sua própria composição."));
     const double qt = ctx.inFloat(QStringLiteral("qtItem"));
@@ -345,14 +269,14 @@ void local(ProcContext &ctx, bool insert)
 {
     const qint64 id = insert ? 0 : keyOf(ctx, "@idLocal");
     if (!insert)
-        requireKey(ctx, id, "estLocal", "idLocal", QStringLiteral("Local não encontrado."));
+        requireRow(ctx, id, "estLocal", "idLocal", QStringLiteral("Local não encontrado."));
     const QVariant nome = textOrNull(ctx, "@nmLocal");
     if (nome.isNull())
         ctx.fail(QStringLiteral("Campo Descrição é Obrigatório"));
     if (nome.toString().size() > 50)
         ctx.fail(QStringLiteral("A descrição do local deve ter no máximo 50 caracteres."));
-    requireKey(ctx, keyOf(ctx, "@idFilial"), "tbgFilial", "idFilial", QStringLiteral("Escolha a filial do local."));
-    requireKey(ctx, keyOf(ctx, "@idTipoLocal"), "estTipoLocal", "idTipoLocal", QStringLiteral("Você deve Escolher um Tipo de Local."));
+    requireRow(ctx, keyOf(ctx, "@idFilial"), "tbgFilial", "idFilial", QStringLiteral("Escolha a filial do local."));
+    requireRow(ctx, keyOf(ctx, "@idTipoLocal"), "estTipoLocal", "idTipoLocal", QStringLiteral("Você deve Escolher um Tipo de Local."));
     Row r;
     r.set("nmLocal", nome);
     r.set("idFilial", keyOf(ctx, "@idFilial"));
@@ -371,7 +295,7 @@ void local(ProcContext &ctx, bool insert)
 void cpdLocalFilialExclui(ProcContext &ctx)
 {
     ctx.exec(QStringLiteral("DELETE FROM estCpdLocalFilial WHERE idLocal = ? AND idFilial = ?"), {keyOf(ctx, "@idLocal"), keyOf(ctx, "@idFilial")});
-    ctx.setOut(QStringLiteral("Retorno"), ctx.numRowsAffected() > 0 ? 1 : -1);
+    okIfAffected(ctx);
 }
 
 // ---------- item locals ----------
@@ -398,7 +322,7 @@ void itemLocalInsere(ProcContext &ctx)
     const ItemInfo info = itemInfo(ctx, idItem);
     if (!info.found)
         ctx.fail(QStringLiteral("Escolha um item cadastrado no catálogo."));
-    requireKey(ctx, idLocal, "estLocal", "idLocal", QStringLiteral("Escolha um local cadastrado."));
+    requireRow(ctx, idLocal, "estLocal", "idLocal", QStringLiteral("Escolha um local cadastrado."));
     if (exists(ctx, QStringLiteral("SELECT 1 FROM estItemLocal WHERE idItem = ? AND idLocal = ?"), {idItem, idLocal}))
         ctx.fail(QStringLiteral("O item já foi cadastrado neste local. Não é possível gravar mais de uma vez."));
 
@@ -424,7 +348,7 @@ void itemLocalInsere(ProcContext &ctx)
     r.set("vlVenda", ctx.inFloat(QStringLiteral("vlVenda")));
     r.set("vlLocacao", ctx.inFloat(QStringLiteral("vlLocacao")));
     r.set("flDesativado", flag(ctx, "@flDesativado"));
-    r.set("dtCadastro", now());
+    r.set("dtCadastro", now(ctx));
     const QVariant barras = textOrNull(ctx, "@cdBarras");
     if (!barras.isNull())
         r.set("cdBarras", barras);
@@ -469,7 +393,7 @@ bool isOpeningType(ProcContext &ctx, qint64 idTipo)
 void itemLocalExclui(ProcContext &ctx)
 {
     const qint64 id = keyOf(ctx, "@idItemLocal");
-    requireKey(ctx, id, "estItemLocal", "idItemLocal", QStringLiteral("Item local não encontrado."));
+    requireRow(ctx, id, "estItemLocal", "idItemLocal", QStringLiteral("Item local não encontrado."));
     // only its opening record may go with it; real movements keep the history
     QSqlQuery q = ctx.exec(QStringLiteral("SELECT idMovimento, idTipoMovimento FROM estMovimento WHERE idItemLocal = ?"), {id});
     QVariantList abertura;
@@ -487,7 +411,7 @@ void itemLocalExclui(ProcContext &ctx)
 void itemLocalStatus(ProcContext &ctx)
 {
     const qint64 id = keyOf(ctx, "@idItem");
-    requireKey(ctx, id, "estItem", "idItem", QStringLiteral("Item não encontrado."));
+    requireRow(ctx, id, "estItem", "idItem", QStringLiteral("Item não encontrado."));
     ctx.exec(QStringLiteral("UPDATE estItemLocal SET flDesativado = ? WHERE idItem = ?"), {flag(ctx, "@Status"), id});
     ok(ctx);
 }
@@ -495,7 +419,7 @@ void itemLocalStatus(ProcContext &ctx)
 void itemLocalLocacao(ProcContext &ctx)
 {
     const qint64 id = keyOf(ctx, "@idItemLocal");
-    requireKey(ctx, id, "estItemLocal", "idItemLocal", QStringLiteral("Item local não encontrado."));
+    requireRow(ctx, id, "estItemLocal", "idItemLocal", QStringLiteral("Item local não encontrado."));
     const double valor = ctx.inFloat(QStringLiteral("vlLocacao"));
     if (valor < 0)
         ctx.fail(QStringLiteral("O valor de locação não pode ser negativo."));
@@ -507,7 +431,7 @@ void itemLocalLocacao(ProcContext &ctx)
 void itemLocalValores(ProcContext &ctx)
 {
     const qint64 id = keyOf(ctx, "@idItem");
-    requireKey(ctx, id, "estItem", "idItem", QStringLiteral("Item não encontrado."));
+    requireRow(ctx, id, "estItem", "idItem", QStringLiteral("Item não encontrado."));
     const double venda = ctx.inFloat(QStringLiteral("vlVenda")), locacao = ctx.inFloat(QStringLiteral("vlLocacao"));
     if (venda < 0 || locacao < 0)
         ctx.fail(QStringLiteral("Os valores não podem ser negativos."));
@@ -532,16 +456,16 @@ void movimento(ProcContext &ctx, bool comValor)
     const qint64 qt = ctx.inInt(QStringLiteral("qtMovimento"));
     if (qt < 0)
         ctx.fail(QStringLiteral("A quantidade do movimento não pode ser negativa; o tipo de movimento define se é entrada ou saída."));
-    const QVariant usuario = keyOf(ctx, "@idUsuario") > 0 ? QVariant(keyOf(ctx, "@idUsuario")) : QVariant();
+    const QVariant usuario = keyOrNull(ctx, "@idUsuario");
     if (!usuario.isNull())
-        requireKey(ctx, usuario.toLongLong(), "segUsuario", "idPessoa", QStringLiteral("Usuário do movimento não encontrado."));
+        requireRow(ctx, usuario.toLongLong(), "segUsuario", "idPessoa", QStringLiteral("Usuário do movimento não encontrado."));
 
     // the stock of an item that is not counted never changes
     const bool alteraEstoque = ctx.inInt(QStringLiteral("AlteraEstoqueLocal"), 0) != 0 && !semContagem;
     const bool alteraValor = comValor && ctx.inInt(QStringLiteral("flAlteraValorItemLocal"), 0) != 0;
 
     Row r;
-    r.set("dtMovimento", ctx.isNull(QStringLiteral("dtMovimento")) ? now() : ctx.in(QStringLiteral("dtMovimento")));
+    r.set("dtMovimento", ctx.isNull(QStringLiteral("dtMovimento")) ? now(ctx) : ctx.in(QStringLiteral("dtMovimento")));
     r.set("dsMovimento", textOrNull(ctx, "@dsMovimento"));
     r.set("qtMovimento", qt);
     r.set("vlMovimento", ctx.inFloat(QStringLiteral("vlMovimento")));
@@ -549,10 +473,8 @@ void movimento(ProcContext &ctx, bool comValor)
     r.set("idItemLocal", idItemLocal);
     r.set("idTipoMovimento", idTipo);
     r.set("idUsuario", usuario);
-    for (const char *k : {"idLocalTransferencia", "idOS", "idMovimentoConfirma"}) {
-        const qint64 v = keyOf(ctx, QByteArray("@").append(k).constData());
-        r.set(k, v > 0 ? QVariant(v) : QVariant());
-    }
+    for (const char *k : {"idLocalTransferencia", "idOS", "idMovimentoConfirma"})
+        r.set(k, keyOrNull(ctx, QLatin1String(k)));
     r.set("vlAlteracaoItemLocal", alteraValor && !ctx.isNull(QStringLiteral("vlAlteracaoItemLocal")) ? ctx.in(QStringLiteral("vlAlteracaoItemLocal")) : QVariant());
     r.set("flAlterouEstoque", alteraEstoque ? 1 : 0);
     const qint64 id = r.insert(ctx, "estMovimento");
@@ -565,17 +487,19 @@ void movimento(ProcContext &ctx, bool comValor)
 void movimentoExclui(ProcContext &ctx)
 {
     const qint64 id = keyOf(ctx, "@idMovimento");
-    QSqlQuery q = ctx.exec(QStringLiteral("SELECT M.idItemLocal, M.qtMovimento, M.flAlterouEstoque, T.flEntrada FROM estMovimento M "
+    QSqlQuery q = ctx.exec(QStringLiteral("SELECT M.idItemLocal, M.qtMovimento, M.flAlterouEstoque, T.flEntrada, M.idTipoMovimento FROM estMovimento M "
                                           "JOIN estTipoMovimento T ON T.idTipoMovimento = M.idTipoMovimento WHERE M.idMovimento = ?"),
                            {id});
     if (!q.next())
         ctx.fail(QStringLiteral("Movimento não encontrado."));
     const qint64 idItemLocal = q.value(0).toLongLong(), qt = q.value(1).toLongLong();
     const bool alterou = q.value(2).toInt() != 0, entrada = q.value(3).toInt() != 0;
-    if (exists(ctx, QStringLiteral("SELECT 1 FROM estMovimento WHERE idMovimentoConfirma = ?"), {id}))
-        ctx.fail(QStringLiteral("Este movimento já foi confirmado por outro movimento e não pode ser excluído."));
-    if (exists(ctx, QStringLiteral("SELECT 1 FROM estArquivoMovimento WHERE idMovimento = ?"), {id}))
-        ctx.fail(QStringLiteral("Este movimento possui anexos. Exclua os anexos antes de excluir o movimento."));
+    // stock = opening + movements: the opening record goes only with its item local
+    if (isOpeningType(ctx, q.value(4).toLongLong()))
+        ctx.fail(QStringLiteral("O movimento de cadastro inicial não pode ser excluído: ele só é removido junto com o item local."));
+    refuseIfReferenced(ctx, id,
+                       {{"estMovimento", "idMovimentoConfirma", QStringLiteral("Este movimento já foi confirmado por outro movimento e não pode ser excluído.")},
+                        {"estArquivoMovimento", "idMovimento", QStringLiteral("Este movimento possui anexos. Exclua os anexos antes de excluir o movimento.")}});
     ctx.exec(QStringLiteral("DELETE FROM estMovimento WHERE idMovimento = ?"), {id});
     // undo only what the movement itself did to the stock
     if (alterou && ctx.inInt(QStringLiteral("AlteraEstoqueLocal"), 0) != 0 && qt != 0)
@@ -587,7 +511,7 @@ void movimentoExclui(ProcContext &ctx)
 void itemLocalValor(ProcContext &ctx)
 {
     const qint64 id = keyOf(ctx, "@idItemLocal");
-    requireKey(ctx, id, "estItemLocal", "idItemLocal", QStringLiteral("Item local não encontrado."));
+    requireRow(ctx, id, "estItemLocal", "idItemLocal", QStringLiteral("Item local não encontrado."));
     const double valor = ctx.inFloat(QStringLiteral("valor"));
     if (valor < 0)
         ctx.fail(QStringLiteral("O valor do item local não pode ser negativo."));
@@ -599,7 +523,7 @@ void itemLocalValor(ProcContext &ctx)
 void usuarioGrupoExclui(ProcContext &ctx)
 {
     ctx.exec(QStringLiteral("DELETE FROM estUsuarioGrupo WHERE idUsuario = ? AND idGrupo = ?"), {keyOf(ctx, "@idUsuario"), keyOf(ctx, "@idGrupo")});
-    ctx.setOut(QStringLiteral("Retorno"), ctx.numRowsAffected() > 0 ? 1 : -1);
+    okIfAffected(ctx);
 }
 
 QList<ProcParamDef> itemParams(bool insert)
@@ -659,53 +583,50 @@ QList<ProcParamDef> composicaoParams(bool insert)
 
 void registerProcedures()
 {
-    Procedures::add({QStringLiteral("SPIestTipoItem2"), {out("@idTipoItem"), in("@nmTipoItem", Text), in("@flAtivo", Int), retorno()},
-                     [](ProcContext &c) { tipoItem(c, true); }});
-    Procedures::add({QStringLiteral("SPUestTipoItem2"), {in("@idTipoItem", Int), in("@nmTipoItem", Text), in("@flAtivo", Int), retorno()},
-                     [](ProcContext &c) { tipoItem(c, false); }});
+    const auto fabricante = [](bool insert) {
+        return [insert](ProcContext &c) { empresaVinculada(c, insert, "estFabricante", "idFabricante", QStringLiteral("fabricante")); };
+    };
+    const auto fornecedor = [](bool insert) {
+        return [insert](ProcContext &c) { empresaVinculada(c, insert, "estFornecedor", "idFornecedor", QStringLiteral("fornecedor")); };
+    };
+    ProcKit::add({
+        {"SPIestTipoItem2", {out("@idTipoItem"), in("@nmTipoItem", Text), in("@flAtivo", Int), retorno()}, [](ProcContext &c) { tipoItem(c, true); }},
+        {"SPUestTipoItem2", {in("@idTipoItem", Int), in("@nmTipoItem", Text), in("@flAtivo", Int), retorno()}, [](ProcContext &c) { tipoItem(c, false); }},
 
-    Procedures::add({QStringLiteral("SPNItbgPessoaJuridica"), pessoaJuridicaParams(true), [](ProcContext &c) { pessoaJuridica(c, true); }});
-    Procedures::add({QStringLiteral("SPNUtbgPessoaJuridica"), pessoaJuridicaParams(false), [](ProcContext &c) { pessoaJuridica(c, false); }});
-    Procedures::add({QStringLiteral("SPNDtbgPessoaJuridica"), {in("@idPessoa", Int), retorno()}, pessoaJuridicaExclui});
+        {"SPNItbgPessoaJuridica", pessoaJuridicaParams(true), [](ProcContext &c) { pessoaJuridica(c, true); }},
+        {"SPNUtbgPessoaJuridica", pessoaJuridicaParams(false), [](ProcContext &c) { pessoaJuridica(c, false); }},
+        {"SPNDtbgPessoaJuridica", {in("@idPessoa", Int), retorno()}, pessoaJuridicaExclui},
+        {"SPIestFabricante", {out("@idFabricante"), in("@idPessoaJuridica", Int), retorno()}, fabricante(true)},
+        {"SPUestFabricante", {in("@idFabricante", Int), in("@idPessoaJuridica", Int), retorno()}, fabricante(false)},
+        {"SPIestFornecedor", {out("@idFornecedor"), in("@idPessoaJuridica", Int), retorno()}, fornecedor(true)},
+        {"SPUestFornecedor", {in("@idFornecedor", Int), in("@idPessoaJuridica", Int), retorno()}, fornecedor(false)},
 
-    const QString fabricante = QStringLiteral("fabricante"), fornecedor = QStringLiteral("fornecedor");
-    Procedures::add({QStringLiteral("SPIestFabricante"), {out("@idFabricante"), in("@idPessoaJuridica", Int), retorno()},
-                     [fabricante](ProcContext &c) { empresaVinculada(c, true, "estFabricante", "idFabricante", fabricante); }});
-    Procedures::add({QStringLiteral("SPUestFabricante"), {in("@idFabricante", Int), in("@idPessoaJuridica", Int), retorno()},
-                     [fabricante](ProcContext &c) { empresaVinculada(c, false, "estFabricante", "idFabricante", fabricante); }});
-    Procedures::add({QStringLiteral("SPIestFornecedor"), {out("@idFornecedor"), in("@idPessoaJuridica", Int), retorno()},
-                     [fornecedor](ProcContext &c) { empresaVinculada(c, true, "estFornecedor", "idFornecedor", fornecedor); }});
-    Procedures::add({QStringLiteral("SPUestFornecedor"), {in("@idFornecedor", Int), in("@idPessoaJuridica", Int), retorno()},
-                     [fornecedor](ProcContext &c) { empresaVinculada(c, false, "estFornecedor", "idFornecedor", fornecedor); }});
+        {"SPIestItem", itemParams(true), [](ProcContext &c) { item(c, true); }},
+        {"SPUestItem", itemParams(false), [](ProcContext &c) { item(c, false); }},
+        {"SPDestItem", {in("@idItem", Int), retorno()}, itemExclui},
+        {"SPUestItem_Composicao", {in("@idItem", Int), in("@vlPercentualMarkup", Float), in("@vlPercentualImposto", Float), retorno()}, itemComposicaoPercentuais},
+        {"SPIestItemFornecedor", {in("@idItem", Int), in("@idFornecedor", Int), in("@vlUltValor", Float), retorno()}, itemFornecedor},
+        {"SPIestComposicaoItem", composicaoParams(true), [](ProcContext &c) { composicao(c, true); }},
+        {"SPUestComposicaoItem", composicaoParams(false), [](ProcContext &c) { composicao(c, false); }},
 
-    Procedures::add({QStringLiteral("SPIestItem"), itemParams(true), [](ProcContext &c) { item(c, true); }});
-    Procedures::add({QStringLiteral("SPUestItem"), itemParams(false), [](ProcContext &c) { item(c, false); }});
-    Procedures::add({QStringLiteral("SPDestItem"), {in("@idItem", Int), retorno()}, itemExclui});
-    Procedures::add({QStringLiteral("SPUestItem_Composicao"),
-                     {in("@idItem", Int), in("@vlPercentualMarkup", Float), in("@vlPercentualImposto", Float), retorno()}, itemComposicaoPercentuais});
-    Procedures::add({QStringLiteral("SPIestItemFornecedor"), {in("@idItem", Int), in("@idFornecedor", Int), in("@vlUltValor", Float), retorno()},
-                     itemFornecedor});
-    Procedures::add({QStringLiteral("SPIestComposicaoItem"), composicaoParams(true), [](ProcContext &c) { composicao(c, true); }});
-    Procedures::add({QStringLiteral("SPUestComposicaoItem"), composicaoParams(false), [](ProcContext &c) { composicao(c, false); }});
+        {"SPIestLocal2", localParams(true), [](ProcContext &c) { local(c, true); }},
+        {"SPUestLocal2", localParams(false), [](ProcContext &c) { local(c, false); }},
+        {"SPDestCpdLocalFilial", {in("@idLocal", Int), in("@idFilial", Int), retorno()}, cpdLocalFilialExclui},
 
-    Procedures::add({QStringLiteral("SPIestLocal2"), localParams(true), [](ProcContext &c) { local(c, true); }});
-    Procedures::add({QStringLiteral("SPUestLocal2"), localParams(false), [](ProcContext &c) { local(c, false); }});
-    Procedures::add({QStringLiteral("SPDestCpdLocalFilial"), {in("@idLocal", Int), in("@idFilial", Int), retorno()}, cpdLocalFilialExclui});
+        {"SPIestItemLocal2", itemLocalParams(true), itemLocalInsere},
+        {"SPUestItemLocal2", itemLocalParams(false), itemLocalAltera},
+        {"SPDestItemLocal", {in("@idItemLocal", Int), retorno()}, itemLocalExclui},
+        {"SPUestItemLocal_Status", {in("@idItem", Int), in("@Status", Int), retorno()}, itemLocalStatus},
+        {"SPUestItemLocal_vlLocacao", {in("@idItemLocal", Int), in("@vlLocacao", Float), retorno()}, itemLocalLocacao},
+        {"SPUestItemLocalValores2", {in("@idItem", Int), in("@vlVenda", Float), in("@vlLocacao", Float), retorno()}, itemLocalValores},
+        {"SPUestItemLocalValor", {in("@idItemLocal", Int), in("@valor", Float), in("@Tipo", Int), retorno()}, itemLocalValor},
 
-    Procedures::add({QStringLiteral("SPIestItemLocal2"), itemLocalParams(true), itemLocalInsere});
-    Procedures::add({QStringLiteral("SPUestItemLocal2"), itemLocalParams(false), itemLocalAltera});
-    Procedures::add({QStringLiteral("SPDestItemLocal"), {in("@idItemLocal", Int), retorno()}, itemLocalExclui});
-    Procedures::add({QStringLiteral("SPUestItemLocal_Status"), {in("@idItem", Int), in("@Status", Int), retorno()}, itemLocalStatus});
-    Procedures::add({QStringLiteral("SPUestItemLocal_vlLocacao"), {in("@idItemLocal", Int), in("@vlLocacao", Float), retorno()}, itemLocalLocacao});
-    Procedures::add({QStringLiteral("SPUestItemLocalValores2"), {in("@idItem", Int), in("@vlVenda", Float), in("@vlLocacao", Float), out("@Retorno")},
-                     itemLocalValores});
-    Procedures::add({QStringLiteral("SPUestItemLocalValor"), {in("@idItemLocal", Int), in("@valor", Float), in("@Tipo", Int), retorno()}, itemLocalValor});
+        {"SPIestMovimento", movimentoParams(false), [](ProcContext &c) { movimento(c, false); }},
+        {"SPIestMovimento4", movimentoParams(true), [](ProcContext &c) { movimento(c, true); }},
+        {"SPDestMovimento", {in("@idMovimento", Int), in("@AlteraEstoqueLocal", Int), retorno()}, movimentoExclui},
 
-    Procedures::add({QStringLiteral("SPIestMovimento"), movimentoParams(false), [](ProcContext &c) { movimento(c, false); }});
-    Procedures::add({QStringLiteral("SPIestMovimento4"), movimentoParams(true), [](ProcContext &c) { movimento(c, true); }});
-    Procedures::add({QStringLiteral("SPDestMovimento"), {in("@idMovimento", Int), in("@AlteraEstoqueLocal", Int), retorno()}, movimentoExclui});
-
-    Procedures::add({QStringLiteral("SPDestUsuarioGrupo_Usuario_grupo"), {in("@idUsuario", Int), in("@idGrupo", Int), retorno()}, usuarioGrupoExclui});
+        {"SPDestUsuarioGrupo_Usuario_grupo", {in("@idUsuario", Int), in("@idGrupo", Int), retorno()}, usuarioGrupoExclui},
+    });
 }
 
 }

@@ -402,8 +402,9 @@ void TstInventorySchema::movementDeleteUndoesOnlyItsOwnEffect()
     QCOMPARE(qtAtual(cat, il), 7);
     QCOMPARE(call(QStringLiteral("SPDestMovimento"), {{"@idMovimento", saida}, {"@AlteraEstoqueLocal", true}}).retorno(), 1);
     QCOMPARE(qtAtual(cat, il), 10);
-    // the opening record never changed the stock, so deleting it does not either
-    QCOMPARE(call(QStringLiteral("SPDestMovimento"), {{"@idMovimento", abertura}, {"@AlteraEstoqueLocal", true}}).retorno(), 1);
+    // stock = opening + movements: the opening record stays while its item local does
+    QVERIFY(refusal(QStringLiteral("SPDestMovimento"), {{"@idMovimento", abertura}, {"@AlteraEstoqueLocal", true}}).contains(QStringLiteral("cadastro inicial")));
+    QCOMPARE(cat.scalar(QStringLiteral("select count(*) from estMovimento where idMovimento = %1").arg(abertura)).toInt(), 1);
     QCOMPARE(qtAtual(cat, il), 10);
 
     // a movement with attachments stays until they are removed
