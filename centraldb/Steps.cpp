@@ -1,22 +1,56 @@
-#include "centraldb/Schema.h"
 #include "centraldb/Steps.h"
+#include "centraldb/DbError.h"
 
+#include <QMap>
 #include <algorithm>
 
-// Every area of the central database contributes its steps and procedures here. Version ranges:
-//   100-199 security, people, companies, branches, parameters, login and main window
-//   200-299 record-editing framework and units
-//   300-399 item catalog, stock locations and local stock
-//   400-499 reports
-//   500-599 file storage
 namespace Schema {
+
+const AreaRange &rangeOf(Area area)
+{
+    for (const AreaRange &r : kAreaRanges)
+        if (r.area == area)
+            return r;
+    throw DbError(QStringLiteral("Área do banco de dados sem faixa de passos (%1).").arg(int(area)));
+}
+
+void checkSteps(const QList<AreaParts> &parts)
+{
+    QMap<int, const char *> used;
+    for (const AreaParts &p : parts) {
+        const AreaRange &r = rangeOf(p.area);
+        for (const SchemaStep &s : p.steps) {
+            if (s.version < r.first || s.version > r.last)
+                throw DbError(QStringLiteral("O passo %1 do esquema da área %2 está fora da faixa da área (%3 a %4).")
+                                  .arg(s.version)
+                                  .arg(QLatin1String(r.folder))
+                                  .arg(r.first)
+                                  .arg(r.last));
+            if (used.contains(s.version))
+                throw DbError(QStringLiteral("O passo %1 do esquema está repetido (áreas %2 e %3).")
+                                  .arg(s.version)
+                                  .arg(QLatin1String(used.value(s.version)), QLatin1String(r.folder)));
+            used.insert(s.version, r.folder);
+        }
+    }
+}
+
+const QList<AreaParts> &areas()
+{
+    static const QList<AreaParts> all = [] {
+        const QList<AreaParts> a{shellArea(), inventoryArea()};
+        checkSteps(a);
+        return a;
+    }();
+    return all;
+}
 
 const QList<SchemaStep> &steps()
 {
     static const QList<SchemaStep> all = [] {
         QList<SchemaStep> s;
-        s += shellSteps();
-        s += inventorySteps();
+        for (const AreaParts &a : areas())
+            s += a.steps;
         std::sort(s.begin(), s.end(), [](const SchemaStep &a, const SchemaStep &b) { return a.version < b.version; });
         return s;
     }();
@@ -25,7 +59,10 @@ const QList<SchemaStep> &steps()
 
 QStringList sessionScripts()
 {
-    return shellSessionScripts() + inventorySessionScripts();
+    QStringList s;
+    for (const AreaParts &a : areas())
+        s += a.sessionScripts;
+    return s;
 }
 
 void registerProcedures()
@@ -33,9 +70,18 @@ void registerProcedures()
     static bool done = false;
     if (done)
         return;
+    for (const AreaParts &a : areas())
+        if (a.registerProcedures)
+            a.registerProcedures();
     done = true;
-    registerShellProcedures();
-    registerInventoryProcedures();
+}
+
+QString ddl(std::initializer_list<const char *> blocks)
+{
+    QString text;
+    for (const char *b : blocks)
+        text += QString::fromUtf8(b);
+    return text;
 }
 
 }

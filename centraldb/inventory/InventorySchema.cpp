@@ -1,6 +1,5 @@
-#include "centraldb/inventory/InventoryInternal.h"
-#include "centraldb/Procedures.h"
 #include "centraldb/Steps.h"
+#include "centraldb/inventory/InventoryInternal.h"
 
 // Units, item catalog and registries, stock locations and local stock, movement types and
 // movements. Foreign keys are declared everywhere so that the database itself refuses to
@@ -363,22 +362,21 @@ WHERE V.idUsuario IS NOT NULL;
 
 }
 
-QList<SchemaStep> inventorySteps()
+AreaParts inventoryArea()
 {
     const QString main = QStringLiteral("main");
-    QList<SchemaStep> s;
-    s.append({300, main, QString::fromUtf8(kRegistries), nullptr});
-    s.append({310, main, QString::fromUtf8(kCatalog), nullptr});
-    s.append({320, main, QString::fromUtf8(kLocations), nullptr});
-    s.append({330, main, QString::fromUtf8(kMovements), nullptr});
-    s.append({340, main, QString::fromUtf8(kViews), nullptr});
-    // demo rows need every table above and the branches and users of the earlier areas
-    s.append({390, main, QString(), [](QSqlDatabase &db) { Inventory::fillDemo(db); }});
-    return s;
+    return {Area::Inventory,
+            {
+                {300, main, ddl({kRegistries}), nullptr},
+                {310, main, ddl({kCatalog}), nullptr},
+                {320, main, ddl({kLocations}), nullptr},
+                {330, main, ddl({kMovements}), nullptr},
+                {340, main, ddl({kViews}), nullptr},
+                // demo rows need every table above and the branches and users of the earlier areas
+                {390, main, QString(), Inventory::fillDemo},
+            },
+            Inventory::registerProcedures,
+            {}};
 }
-
-void registerInventoryProcedures() { Inventory::registerProcedures(); }
-
-QStringList inventorySessionScripts() { return {}; }
 
 }

@@ -1,17 +1,16 @@
-#include "centraldb/Procedures.h"
 #include "centraldb/shell/ShellData.h"
 #include "centraldb/Steps.h"
 
 // Security, people, companies, branches, parameters, login, main window and the pending-acceptance
-// blocking. Payroll (dbFolha) holds employees, careers and holidays.
+// blocking. Payroll (dbFolha) holds employees, careers and holidays. Each block below is named
+// after what it holds; the step table at the end says which blocks make each step. A step that
+// has shipped never changes: a change is a new step.
 namespace Schema {
 
-QList<SchemaStep> shellSteps()
-{
-    QList<SchemaStep> s;
+namespace {
 
-    // Places, people, users and their rights.
-    s.append({100, QStringLiteral("main"), QStringLiteral(R"(
+// Company-wide parameters read by the programs (cntParametro).
+const char *kParametros = R"(
 CREATE TABLE cntParametro (
   idParametro INTEGER PRIMARY KEY,
   nmParametro VARCHAR(100),
@@ -22,7 +21,10 @@ CREATE TABLE cntParametro (
   vlTexto VARCHAR(500),
   vlData DATETIME
 );
+)";
 
+// Regions, companies, administrative branches, branches and departments.
+const char *kLugares = R"(
 CREATE TABLE tbgRegional (
   idRegional INTEGER PRIMARY KEY,
   nmRegional VARCHAR(60) NOT NULL,
@@ -60,7 +62,10 @@ CREATE TABLE tbgDepartamento (
   nmDepartamento VARCHAR(60) NOT NULL,
   flDesativado BIT NOT NULL DEFAULT 0
 );
+)";
 
+// People and their natural-person half.
+const char *kPessoas = R"(
 CREATE TABLE tbgPessoa (
   idPessoa INTEGER PRIMARY KEY,
   nmPessoa VARCHAR(100) NOT NULL,
@@ -84,7 +89,10 @@ CREATE VIEW vwPessoa AS
 SELECT P.idPessoa, P.nmPessoa, PF.cdCPF
 FROM tbgPessoa P
 LEFT JOIN tbgPessoaFisica PF ON PF.idPessoa = P.idPessoa;
+)";
 
+// Working timetables.
+const char *kHorarios = R"(
 -- Working days and hours ("hh:mm") per weekday.
 CREATE TABLE tbgHorarioDeTrabalho (
   idHorarioDeTrabalho INTEGER PRIMARY KEY,
@@ -104,7 +112,10 @@ CREATE TABLE tbgHorarioDeTrabalho (
   dsHoraIniSexta VARCHAR(5), dsHoraFimSexta VARCHAR(5),
   dsHoraIniSabado VARCHAR(5), dsHoraFimSabado VARCHAR(5)
 );
+)";
 
+// Users, operations, security groups and what each user may see.
+const char *kUsuarios = R"(
 -- dsSenha: MD5 digest of the password as 32 hexadecimal digits (NULL accepts any password).
 CREATE TABLE segUsuario (
   idPessoa INTEGER PRIMARY KEY REFERENCES tbgPessoa(idPessoa),
@@ -174,12 +185,10 @@ SELECT U.idPessoa AS idUsuario, U.idPessoa, P.nmPessoa AS nmUsuario, U.nmLogin,
 FROM segUsuario U
 INNER JOIN tbgPessoa P ON P.idPessoa = U.idPessoa
 LEFT JOIN tbgFilial F ON F.idFilial = U.idFilial;
-)"),
-              nullptr});
+)";
 
-    // Session records, pictures, versions, messages, procedures documents, extra time, events and
-    // the pending-acceptance blocking.
-    s.append({101, QStringLiteral("main"), QStringLiteral(R"(
+// Programs, their versions, login records and the login pictures.
+const char *kSessao = R"(
 CREATE TABLE segSistema (
   idSistema INTEGER PRIMARY KEY,
   nmSistema VARCHAR(50) NOT NULL UNIQUE,
@@ -229,7 +238,10 @@ CREATE TABLE segImagemSistemas (
   dtInicio DATETIME,
   dtFim DATETIME
 );
+)";
 
+// Messages to users, groups and branches, and the procedure documents.
+const char *kMensagens = R"(
 CREATE TABLE tbgMensagem (
   idMensagem INTEGER PRIMARY KEY,
   dsTitulo VARCHAR(150) NOT NULL,
@@ -276,7 +288,10 @@ CREATE TABLE tbgArquivosProcedimentos (
   flDesativado BIT NOT NULL DEFAULT 0,
   dtCadastro DATETIME
 );
+)";
 
+// Extra working time requests and the events of a customer's record.
+const char *kHoraExtraEventos = R"(
 CREATE TABLE tbgStatusSolicitacaoHoraExtra (
   idStatus INTEGER PRIMARY KEY,
   nmStatus VARCHAR(30) NOT NULL
@@ -317,7 +332,10 @@ CREATE TABLE cntEventoContrato (
   dtCadastro DATETIME
 );
 CREATE INDEX ixCntEventoContrato_idPessoa ON cntEventoContrato(idPessoa);
+)";
 
+// The pending-acceptance blocking: kinds of pending items, watched users and their history.
+const char *kBloqueio = R"(
 -- Kinds of pending items watched at the start of a session; nmSistemaResolucao is where they are resolved.
 CREATE TABLE estTipoAvisoBloqueio (
   idTipoAviso INTEGER PRIMARY KEY,
@@ -359,11 +377,10 @@ CREATE TABLE segUsuarioBloqueioAvisosHistorico (
   dsHistorico VARCHAR(1000)
 );
 CREATE INDEX ixSegUsuarioBloqueioAvisosHistorico_usuario ON segUsuarioBloqueioAvisosHistorico(idUsuario, idTipoAviso);
-)"),
-              ShellDb::demoMain});
+)";
 
-    // Payroll: job titles, employees, careers, holidays, uniform requests.
-    s.append({102, QStringLiteral("dbFolha"), QStringLiteral(R"(
+// Payroll: job titles, employees, careers, holidays, uniform requests (dbFolha).
+const char *kFolha = R"(
 -- The payroll's own copy of the branch names.
 CREATE TABLE folFilial (
   idFilial INTEGER PRIMARY KEY,
@@ -463,18 +480,12 @@ LEFT JOIN folFilial FI ON FI.idFilial = C.idFilial
 WHERE F.dtDemissao IS NULL
   AND C.idCarreira = (SELECT C2.idCarreira FROM folCarreira C2 WHERE C2.idFuncionario = F.idFuncionario
                       ORDER BY C2.dtInicio DESC, C2.idCarreira DESC LIMIT 1);
-)"),
-              ShellDb::demoFolha});
-    return s;
-}
+)";
 
-void registerShellProcedures() { ShellDb::registerProcedures(); }
-
-QStringList shellSessionScripts()
-{
-    // Users kept inactive by a holiday: the deactivation must not be later than the holiday's
-    // end, so a user deactivated for another reason afterwards is never reactivated by it.
-    return {QStringLiteral(R"(
+// Users kept inactive by a holiday: the deactivation must not be later than the holiday's
+// end, so a user deactivated for another reason afterwards is never reactivated by it. A view
+// across two catalogues, so it is created on every connection.
+const char *kFeriasSessao = R"(
 CREATE TEMP VIEW IF NOT EXISTS vwUsuarioDesativadoFerias AS
 SELECT U.idPessoa, FE.idFerias, FE.dtFimFerias, FE.flInativo, U.nmLogin
 FROM main.segUsuario U
@@ -482,7 +493,21 @@ INNER JOIN dbFolha.folFuncionario F ON F.idUsuario = U.idPessoa
 INNER JOIN dbFolha.folFerias FE ON FE.idFuncionario = F.idFuncionario
 WHERE U.dtInativo IS NOT NULL
   AND substr(U.dtInativo, 1, 10) <= substr(FE.dtFimFerias, 1, 10);
-)")};
+)";
+
+}
+
+AreaParts shellArea()
+{
+    const QString main = QStringLiteral("main"), folha = QStringLiteral("dbFolha");
+    return {Area::Shell,
+            {
+                {100, main, ddl({kParametros, kLugares, kPessoas, kHorarios, kUsuarios}), nullptr},
+                {101, main, ddl({kSessao, kMensagens, kHoraExtraEventos, kBloqueio}), ShellDb::demoMain},
+                {102, folha, ddl({kFolha}), ShellDb::demoFolha},
+            },
+            ShellDb::registerProcedures,
+            {QString::fromUtf8(kFeriasSessao)}};
 }
 
 }
