@@ -28,4 +28,9 @@ QStringList sessionScripts();
 QStringList otherCatalogues();
 // Adds COLLATE CI_AS to the text column types of a DDL text.
 QString withCollation(const QString &ddl);
+// Refuses texts longer than their column's VARCHAR(n)/NVARCHAR(n)/CHAR(n), as SQL Server does
+// ("Os dados de texto seriam truncados: coluna <c> da tabela <t> aceita no máximo <n> caracteres."),
+// in every table of every attached catalogue: triggers made from the tables as they are. Run after
+// the schema steps on every open; writes only when a table changed since (TextLimits.cpp).
+void ensureTextLimits(QSqlDatabase db);
 }
