@@ -3,11 +3,11 @@
 //    python3-openpyxl in write-only mode writing the same rows (skipped when openpyxl is missing);
 //  - a 10,000-row listing laid out and written to PDF (pages per second).
 // Prints medians of a few runs.
-#include "Database.h"
-#include "ExcelExport.h"
-#include "Report.h"
-#include "ReportDataSet.h"
-#include "ReportFormat.h"
+#include "app/Database.h"
+#include "reports/ExcelExport.h"
+#include "reports/Report.h"
+#include "reports/ReportDataSet.h"
+#include "reports/ReportFormat.h"
 #include "TestSupport.h"
 
 #include <QApplication>

@@ -1,10 +1,10 @@
-#include "ExcelExport.h"
-#include "Database.h"
-#include "Dialogs.h"
-#include "PreparedReport.h"
-#include "ReportDataSet.h"
-#include "ReportError.h"
-#include "ReportFormat.h"
+#include "reports/ExcelExport.h"
+#include "app/Database.h"
+#include "app/Dialogs.h"
+#include "reports/PreparedReport.h"
+#include "reports/ReportDataSet.h"
+#include "reports/ReportError.h"
+#include "reports/ReportFormat.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -17,26 +17,7 @@
 
 // ---------- colours and formats ----------
 
-int windowsColorToRgb(int color)
-{
-    if (color == clNone || color == clDefault)
-        return -1;
-    if (color < 0 || (quint32(color) & 0xFF000000u)) {
-        // system colours (0x800000nn / negative): the usual light theme values
-        switch (quint32(color) & 0xFFu) {
-        case 5: return 0xFFFFFF;     // clWindow
-        case 8: return 0x000000;     // clWindowText
-        case 15: return 0xF0F0F0;    // clBtnFace
-        case 18: return 0x000000;    // clBtnText
-        case 13: return 0x0078D7;    // clHighlight
-        case 14: return 0xFFFFFF;    // clHighlightText
-        case 16: return 0xA0A0A0;    // clBtnShadow
-        default: return -1;
-        }
-    }
-    const int r = color & 0xFF, g = (color >> 8) & 0xFF, b = (color >> 16) & 0xFF;
-    return (r << 16) | (g << 8) | b;
-}
+int windowsColorToRgb(int color) { return ReportFormat::windowsColorToRgb(color); }
 
 QString formatoDinheiroExcel() { return ReportFormat::excelNumberFormat(QStringLiteral("R$ ###.##0,00")); }
 QString formatoDecimalExcel() { return ReportFormat::excelNumberFormat(QStringLiteral("0,00")); }
@@ -81,6 +62,16 @@ void TPlanilhaExcel::setItalic(int linha, int coluna, bool italic) { cell(linha,
 void TPlanilhaExcel::setFontColor(int linha, int coluna, int windowsColor) { cell(linha, coluna).style.fontColor = windowsColorToRgb(windowsColor); }
 void TPlanilhaExcel::setInteriorColor(int linha, int coluna, int windowsColor) { cell(linha, coluna).style.fill = windowsColorToRgb(windowsColor); }
 void TPlanilhaExcel::setColumnWidth(int coluna, double width) { m_widths[coluna] = width; }
+void TPlanilhaExcel::setNeutralNumberFormat(int linha, int coluna, const QString &formato) { cell(linha, coluna).style.numFormat = formato; }
+
+void TPlanilhaExcel::setAutoFilter(int linha, int primeiraColuna, int ultimaColuna)
+{
+    m_filterRow = linha;
+    m_filterFirst = primeiraColuna;
+    m_filterLast = ultimaColuna;
+}
+
+void TPlanilhaExcel::freezeRowsAbove(int linha) { m_freezeRow = linha; }
 
 QVariant TPlanilhaExcel::value(int linha, int coluna) const
 {
@@ -327,6 +318,12 @@ void TPastaExcel::saveAs(const QString &path)
                 if (colFormat || sh.m_widths.contains(c))
                     check(worksheet_set_column(ws, lxw_col_t(c - 1), lxw_col_t(c - 1), w, colFormat), path);
             }
+            if (sh.m_filterRow > 0 && sh.m_filterFirst > 0 && sh.m_filterLast >= sh.m_filterFirst)
+                check(worksheet_autofilter(ws, lxw_row_t(sh.m_filterRow - 1), lxw_col_t(sh.m_filterFirst - 1),
+                                           lxw_row_t(std::max(sh.m_filterRow, sh.lastRow()) - 1), lxw_col_t(sh.m_filterLast - 1)),
+                      path);
+            if (sh.m_freezeRow > 1)
+                worksheet_freeze_panes(ws, lxw_row_t(sh.m_freezeRow - 1), 0);
             // rows in order: the file is streamed (constant memory)
             for (const auto &kv : sh.m_cells) {
                 const lxw_row_t r = lxw_row_t(kv.first.first - 1);
@@ -607,10 +604,60 @@ QString QueryToExcel(TReportDataSet &dataSet, const QString &path, bool open)
 
 // ---------- prepared report to spreadsheet ----------
 
-void exportPreparedToXlsx(const PreparedReport &report, const QString &path)
+namespace {
+
+void applyStyle(TPlanilhaExcel &sh, int r, int c, const PreparedReport &report, int style)
 {
-    TPastaExcel book;
-    TPlanilhaExcel &sh = book.addSheet(QStringLiteral("Relatório"));
+    if (style < 0)
+        return;
+    const ReportStyle &st = report.styles[style].style;
+    sh.setFontSize(r, c, st.fontSize);
+    if (st.bold)
+        sh.setBold(r, c, true);
+    if (st.italic)
+        sh.setItalic(r, c, true);
+    if (st.color != QColor(Qt::black))
+        sh.setFontColor(r, c, int(st.color.red() | (st.color.green() << 8) | (st.color.blue() << 16)));
+}
+
+// A memo's value as a cell: numbers and dates stay typed when the display format keeps them so,
+// anything else is the text the page shows.
+void putValue(TPlanilhaExcel &sh, int r, int c, const QVariant &v, const QString &text, const QString &format)
+{
+    const QString fmt = format.section(QLatin1Char(':'), 0, 0).trimmed().toLower();
+    const ReportFormat::PatternKind pattern = fmt.isEmpty() ? ReportFormat::PatternKind::None : ReportFormat::patternKind(format);
+    double d = 0;
+    const bool numeric = !v.isNull() && v.typeId() != QMetaType::QString && v.typeId() != QMetaType::Bool
+        && v.typeId() != QMetaType::QDateTime && v.typeId() != QMetaType::QDate && ReportFormat::toNumber(v, &d);
+    if (numeric && (fmt.isEmpty() || fmt == QLatin1String("money") || fmt == QLatin1String("number") || fmt == QLatin1String("integer")
+                    || pattern == ReportFormat::PatternKind::Number)) {
+        sh.setValue(r, c, d);
+        if (fmt == QLatin1String("money")) {
+            sh.setNumberFormat(r, c, QStringLiteral("R$ ###.##0,00"));
+        } else if (fmt == QLatin1String("number")) {
+            bool ok = false;
+            int dec = format.section(QLatin1Char(':'), 1).toInt(&ok);
+            if (!ok)
+                dec = 2;
+            sh.setNeutralNumberFormat(r, c, dec > 0 ? QStringLiteral("#,##0.") + QString(dec, QLatin1Char('0')) : QStringLiteral("#,##0"));
+        } else if (fmt == QLatin1String("integer")) {
+            sh.setNeutralNumberFormat(r, c, QStringLiteral("#,##0"));
+        } else if (pattern == ReportFormat::PatternKind::Number) {
+            sh.setNeutralNumberFormat(r, c, format);
+        }
+        return;
+    }
+    const bool isDate = v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate;
+    if (isDate && (fmt.isEmpty() || fmt == QLatin1String("date") || fmt == QLatin1String("datetime")
+                   || pattern == ReportFormat::PatternKind::DateTime)) {
+        sh.setValue(r, c, v);
+        return;
+    }
+    sh.setValue(r, c, text);
+}
+
+void exportPages(const PreparedReport &report, TPlanilhaExcel &sh)
+{
     // columns: the distinct left edges of the texts (0.5 mm apart at least)
     QList<double> lefts;
     for (const PreparedPage &pg : report.pages)
@@ -633,36 +680,9 @@ void exportPreparedToXlsx(const PreparedReport &report, const QString &path)
                 continue;
             const int r = rowBase + int(std::lower_bound(tops.begin(), tops.end(), std::round(it.rect.top() * 2) / 2) - tops.begin()) + 1;
             const int c = columnOf(it.rect.left());
-            const QVariant &v = it.value;
-            double d = 0;
-            const QString fmt = it.format.section(QLatin1Char(':'), 0, 0).trimmed().toLower();
-            if (!v.isNull() && (fmt == QLatin1String("money") || fmt == QLatin1String("number") || fmt == QLatin1String("integer") || fmt.isEmpty())
-                && v.typeId() != QMetaType::QString && v.typeId() != QMetaType::Bool && ReportFormat::toNumber(v, &d)) {
-                sh.setValue(r, c, d);
-                if (fmt == QLatin1String("money")) {
-                    sh.setNumberFormat(r, c, QStringLiteral("R$ ###.##0,00"));
-                } else if (fmt == QLatin1String("number")) {
-                    bool ok = false;
-                    int dec = it.format.section(QLatin1Char(':'), 1).toInt(&ok);
-                    if (!ok)
-                        dec = 2;
-                    sh.setNumberFormat(r, c, dec > 0 ? QStringLiteral("#,##0.") + QString(dec, QLatin1Char('0')) : QStringLiteral("#,##0"));
-                } else if (fmt == QLatin1String("integer")) {
-                    sh.setNumberFormat(r, c, QStringLiteral("#,##0"));
-                }
-            } else if (!v.isNull() && v.typeId() == QMetaType::QDateTime && (fmt == QLatin1String("date") || fmt == QLatin1String("datetime"))) {
-                sh.setValue(r, c, v);
-            } else {
-                sh.setValue(r, c, report.itemText(it));
-            }
+            putValue(sh, r, c, it.value, report.itemText(it), it.format);
+            applyStyle(sh, r, c, report, it.style);
             const ReportStyle &st = report.styles[it.style].style;
-            sh.setFontSize(r, c, st.fontSize);
-            if (st.bold)
-                sh.setBold(r, c, true);
-            if (st.italic)
-                sh.setItalic(r, c, true);
-            if (st.color != QColor(Qt::black))
-                sh.setFontColor(r, c, int(st.color.red() | (st.color.green() << 8) | (st.color.blue() << 16)));
             if (st.fill.isValid())
                 sh.setInteriorColor(r, c, int(st.fill.red() | (st.fill.green() << 8) | (st.fill.blue() << 16)));
         }
@@ -671,6 +691,44 @@ void exportPreparedToXlsx(const PreparedReport &report, const QString &path)
     for (int i = 0; i < lefts.size(); ++i) {
         const double next = i + 1 < lefts.size() ? lefts[i + 1] : lefts[i] + 30;
         sh.setColumnWidth(i + 1, std::clamp((next - lefts[i]) / 2.0, 3.0, 80.0));
+    }
+}
+
+void exportTable(const PreparedReport &report, const PreparedTable &t, TPlanilhaExcel &sh)
+{
+    const int n = int(t.headers.size());
+    for (int c = 0; c < n; ++c) {
+        sh.setValue(1, c + 1, t.headers[c]);
+        sh.setBold(1, c + 1, true);
+        sh.setInteriorColor(1, c + 1, 14408151);
+    }
+    int r = 2;
+    for (const QVector<QVariant> &row : t.rows) {
+        for (int c = 0; c < n && c < row.size(); ++c) {
+            const QVariant &v = row[c];
+            if (v.isNull())
+                continue;
+            const QString text = v.typeId() == QMetaType::QString ? v.toString() : ReportFormat::apply(t.formats[c], v);
+            putValue(sh, r, c + 1, v, text, t.formats[c]);
+            applyStyle(sh, r, c + 1, report, t.styles[c]);
+        }
+        ++r;
+    }
+    sh.setAutoFilter(1, 1, n);
+    sh.freezeRowsAbove(2);
+    sh.autoFit();
+}
+
+}
+
+void exportPreparedToXlsx(const PreparedReport &report, const QString &path)
+{
+    TPastaExcel book;
+    if (report.tables.isEmpty()) {
+        exportPages(report, book.addSheet(QStringLiteral("Relatório")));
+    } else {
+        for (int i = 0; i < report.tables.size(); ++i)
+            exportTable(report, report.tables[i], book.addSheet(i == 0 ? QStringLiteral("Relatório") : report.tables[i].name));
     }
     book.saveAs(path);
 }

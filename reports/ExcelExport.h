@@ -50,6 +50,11 @@ public:
     void setInteriorColor(int linha, int coluna, int windowsColor);
     void setColumnWidth(int coluna, double width);   // in characters
     void autoFit();                                   // widths from the cells' contents
+    // The number format as the spreadsheet writes it ("#,##0.00"), with no notation change.
+    void setNeutralNumberFormat(int linha, int coluna, const QString &formato);
+    // Filter buttons on a header row over the columns given; rows above linha stay in view.
+    void setAutoFilter(int linha, int primeiraColuna, int ultimaColuna);
+    void freezeRowsAbove(int linha);
 
     // Reading back what was set.
     QVariant value(int linha, int coluna) const;
@@ -88,6 +93,8 @@ private:
     bool m_alignLeft = false;
     std::map<std::pair<int, int>, Cell> m_cells;
     QMap<int, double> m_widths;
+    int m_filterRow = 0, m_filterFirst = 0, m_filterLast = 0;
+    int m_freezeRow = 0;
 };
 
 // A workbook of one or more sheets.
@@ -134,5 +141,7 @@ void PintaCelulaExcel(int Linha, int Coluna, TPlanilhaExcel &Planilha, int Cor);
 QString QueryToExcel(TQuery &QRY, const QString &path = QString(), bool open = true);
 QString QueryToExcel(TReportDataSet &dataSet, const QString &path = QString(), bool open = true);
 
-// A prepared report's texts laid out as a sheet (export of the preview).
+// A prepared report as a spreadsheet (export of the preview): the records of each data band once,
+// under one header row with filter buttons (a sheet per data band); the page headers, footers and
+// titles stay out. A report without data bands is written as its pages' texts.
 void exportPreparedToXlsx(const PreparedReport &report, const QString &path);

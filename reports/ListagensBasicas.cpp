@@ -1,9 +1,9 @@
-#include "ListagensBasicas.h"
-#include "DataModule.h"
-#include "Geral.h"
-#include "RegistroJanelas.h"
-#include "Report.h"
-#include "ReportError.h"
+#include "reports/ListagensBasicas.h"
+#include "app/DataModule.h"
+#include "app/Geral.h"
+#include "app/RegistroJanelas.h"
+#include "reports/Report.h"
+#include "reports/ReportError.h"
 
 namespace {
 

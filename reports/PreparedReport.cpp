@@ -1,4 +1,4 @@
-#include "PreparedReport.h"
+#include "reports/PreparedReport.h"
 
 #include <QPainter>
 #include <QPen>
@@ -58,6 +58,7 @@ void PreparedReport::clear()
     styles.clear();
     images.clear();
     barcodes.clear();
+    tables.clear();
 }
 
 namespace {
@@ -166,7 +167,11 @@ void PreparedReport::paintPage(QPainter &p, int page, double dpi, const QString 
                 }
                 p.setPen(st.color);
                 const QRectF tr = r.adjusted(kPadX * s, kPadY * s, -kPadX * s, -kPadY * s);
-                p.drawText(tr, int(st.align) | (st.wrap ? Qt::TextWordWrap : 0), text);
+                int flags = int(st.align) | (st.wrap ? Qt::TextWordWrap : 0);
+                // a text taller than its memo shows its first lines whole, not the middle cut
+                if ((flags & (Qt::AlignVCenter | Qt::AlignBottom)) && p.boundingRect(tr, flags, text).height() > tr.height() + 0.5)
+                    flags = (flags & ~int(Qt::AlignVertical_Mask)) | Qt::AlignTop;
+                p.drawText(tr, flags, text);   // clipped to tr when it does not fit
             }
             drawFrame(p, r, st, dpi);
             break;

@@ -1,9 +1,10 @@
 #pragma once
-#include "ReportTemplate.h"
+#include "reports/ReportTemplate.h"
 
 #include <QFont>
 #include <QImage>
 #include <QPageSize>
+#include <QStringList>
 #include <QVariant>
 #include <QVector>
 
@@ -61,6 +62,16 @@ struct PreparedStyle {
     QFont font;
 };
 
+// The records a data band printed, as a table: the spreadsheet export of the preview writes these
+// once, under one header row, instead of the pages with their headers and footers.
+struct PreparedTable {
+    QString name;               // the band's name
+    QStringList headers;        // a column per memo that shows data (open groups first)
+    QStringList formats;        // the memo's display format
+    QVector<int> styles;        // index into PreparedReport::styles (-1: none)
+    QVector<QVector<QVariant>> rows;   // a memo of one expression gives its value, others their text
+};
+
 // The laid-out report: every page with its objects, ready to paint, export or search.
 class PreparedReport {
 public:
@@ -68,6 +79,7 @@ public:
     QVector<PreparedStyle> styles;
     QVector<QImage> images;
     QVector<BarcodeShape> barcodes;
+    QVector<PreparedTable> tables;
 
     int pageCount() const { return int(pages.size()); }
     int addStyle(const ReportStyle &s);

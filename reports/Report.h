@@ -1,8 +1,9 @@
 #pragma once
-#include "PreparedReport.h"
-#include "ReportDataSet.h"
-#include "ReportTemplate.h"
+#include "reports/PreparedReport.h"
+#include "reports/ReportDataSet.h"
+#include "reports/ReportTemplate.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QString>
 #include <functional>
@@ -27,7 +28,9 @@ public:
     Report(const Report &) = delete;
     Report &operator=(const Report &) = delete;
 
-    // Throws ReportError ("Arquivo de relatório não encontrado: <path>" for a missing file).
+    // Throws ReportError ("Arquivo de relatório não encontrado: <path>" for a missing file, and
+    // for an expression the template language cannot read or a display format it does not know,
+    // naming the template, the object and the expression).
     void loadFromFile(const QString &path);
     void loadFromXml(const QByteArray &xml, const QString &name = QStringLiteral("relatorio.fr3"));
     bool isLoaded() const { return !m_template.pages.isEmpty(); }
@@ -50,7 +53,8 @@ public:
     void setQuery(const QString &name, TQuery &query, const QHash<QString, QString> &displayLabels = {});
     TReportDataSet *dataSet(const QString &name) const;
 
-    // Lays the report out once (every data set read from its first row). Throws ReportError.
+    // Lays the report out once (every data set read from its first row). Throws ReportError, also
+    // for a template expression naming a variable, data set or field that does not exist.
     void prepare();
     bool isPrepared() const { return m_prepared; }
     const PreparedReport &prepared() const { return m_pages; }
@@ -68,6 +72,13 @@ public:
     void showPreview(QWidget *parent = nullptr);
     using PreviewHook = std::function<void(Report &)>;
     static void setPreviewHook(PreviewHook hook);
+
+    // The clock of [Date] and [Time]: the database server's time through the program's services
+    // object (read once per preparation), the local time when there is none (benchmarks, tools).
+    // A clock set here replaces it (tests); an empty one restores it.
+    using Clock = std::function<QDateTime()>;
+    static void setClock(Clock clock);
+    static QDateTime now();
 
 private:
     ReportTemplate m_template;

@@ -1,4 +1,4 @@
-#include "ReportBarcode.h"
+#include "reports/ReportBarcode.h"
 
 #include <cmath>
 #include <zint.h>

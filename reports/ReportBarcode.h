@@ -1,5 +1,5 @@
 #pragma once
-#include "PreparedReport.h"
+#include "reports/PreparedReport.h"
 
 // Encodes data with libzint into vector shapes. Types: "code128", "ean13" (12 or 13 digits),
 // "ean8", "qr", "code39", "itf14", "interleaved2of5", "datamatrix", "upca"; an unknown type or

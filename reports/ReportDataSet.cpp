@@ -1,6 +1,6 @@
-#include "ReportDataSet.h"
-#include "Database.h"
-#include "ReportFormat.h"
+#include "reports/ReportDataSet.h"
+#include "app/Database.h"
+#include "reports/ReportFormat.h"
 
 #include <QSqlField>
 #include <QSqlRecord>
@@ -128,7 +128,22 @@ bool isRowIdAlias(sqlite3_stmt *st, int i)
 
 }
 
-QVector<FieldInfo> describeQuery(TQuery &q)
+namespace {
+
+// The kind that holds both: integers and fractions make fractions, anything else mixed is text.
+FieldKind widen(FieldKind a, FieldKind b)
+{
+    if (a == b)
+        return a;
+    const auto numeric = [](FieldKind k) { return k == FieldKind::Integer || k == FieldKind::Float; };
+    if (numeric(a) && numeric(b))
+        return FieldKind::Float;
+    return FieldKind::String;
+}
+
+}
+
+QVector<FieldInfo> describeQuery(TQuery &q, bool wholeResult)
 {
     QVector<FieldInfo> out;
     if (!q.active())
@@ -136,6 +151,7 @@ QVector<FieldInfo> describeQuery(TQuery &q)
     QSqlQuery &raw = q.raw();
     const QSqlRecord rec = raw.record();
     sqlite3_stmt *st = statementOf(raw);
+    QVector<int> computed;   // embedded columns without a declared type
     out.reserve(rec.count());
     for (int i = 0; i < rec.count(); ++i) {
         FieldInfo f;
@@ -145,9 +161,10 @@ QVector<FieldInfo> describeQuery(TQuery &q)
             bool known = false;
             const char *decl = sqlite3_column_decltype(st, i);
             f.kind = kindFromDeclType(QString::fromUtf8(decl ? decl : ""), &known);
-            if (!known)
+            if (!known) {
                 f.kind = q.eof() ? FieldKind::String : kindFromValue(raw.value(i));
-            else if (f.kind == FieldKind::Integer && isRowIdAlias(st, i))
+                computed << i;
+            } else if (f.kind == FieldKind::Integer && isRowIdAlias(st, i))
                 f.kind = FieldKind::AutoInc;
         } else {
             const QSqlField fld = rec.field(i);
@@ -177,6 +194,22 @@ QVector<FieldInfo> describeQuery(TQuery &q)
             }
         }
         out.append(f);
+    }
+    if (wholeResult && !computed.isEmpty() && !q.eof()) {
+        // a computed column's kind from every row (its first may be NULL); then run the query
+        // again so it stands on its first row
+        QVector<int> seen(out.size(), -1);
+        for (; !q.eof(); q.next())
+            for (int i : computed) {
+                const QVariant v = raw.value(i);
+                if (v.isNull())
+                    continue;
+                const FieldKind k = kindFromValue(v);
+                seen[i] = seen[i] < 0 ? int(k) : int(widen(FieldKind(seen[i]), k));
+            }
+        for (int i : computed)
+            out[i].kind = seen[i] < 0 ? FieldKind::String : FieldKind(seen[i]);
+        q.open();
     }
     return out;
 }
@@ -228,11 +261,11 @@ TQueryDataSet::TQueryDataSet(TQuery &q, const QHash<QString, QString> &displayLa
         m_labels.insert(it.key().toLower(), it.value());
 }
 
-void TQueryDataSet::describe() const
+void TQueryDataSet::describe(bool wholeResult) const
 {
     if (m_described || !m_q.active())
         return;
-    m_fields = describeQuery(m_q);
+    m_fields = describeQuery(m_q, wholeResult);
     for (FieldInfo &f : m_fields) {
         const auto it = m_labels.constFind(f.name.toLower());
         if (it != m_labels.constEnd())
@@ -261,7 +294,7 @@ void TQueryDataSet::first()
     if (!m_q.active() || m_q.raw().at() != 0)
         m_q.open();
     m_described = false;
-    describe();
+    describe(true);
 }
 
 bool TQueryDataSet::eof() const { return m_q.eof(); }

@@ -62,7 +62,8 @@ private:
 
 // An open query seen as a data set. first() runs the query again unless it stands on its first
 // row, so a report can be prepared more than once (page set-up in the preview). Display labels
-// may be given per field name.
+// may be given per field name. After first() the kinds of computed columns are those of the
+// whole result (see describeQuery).
 class TQueryDataSet : public TReportDataSet {
 public:
     explicit TQueryDataSet(TQuery &q, const QHash<QString, QString> &displayLabels = {});
@@ -77,7 +78,7 @@ public:
     TQuery &query() { return m_q; }
 
 private:
-    void describe() const;
+    void describe(bool wholeResult = false) const;
     TQuery &m_q;
     QHash<QString, QString> m_labels;
     mutable QVector<FieldInfo> m_fields;
@@ -86,7 +87,9 @@ private:
 
 // Columns of an open query with their kinds. On the embedded engine the kinds come from the
 // declared column types (DATETIME, BIT, REAL, DECIMAL, ...) and, for computed columns, from the
-// current row's values; on SQL Server from the driver's field types.
-QVector<FieldInfo> describeQuery(TQuery &q);
+// values: of the current row, or, with wholeResult on a query standing on its first row, of
+// every row (the query then runs again to stand on its first row; integers with fractions make
+// fractions, other mixes text, NULLs count for nothing). On SQL Server from the driver's types.
+QVector<FieldInfo> describeQuery(TQuery &q, bool wholeResult = false);
 // A raw value of a column converted to the typed form of its kind (see TReportDataSet).
 QVariant typedValue(const QVariant &raw, FieldKind kind);

@@ -1,7 +1,7 @@
-#include "ReportPreview.h"
-#include "Dialogs.h"
-#include "Report.h"
-#include "ReportError.h"
+#include "reports/ReportPreview.h"
+#include "app/Dialogs.h"
+#include "reports/Report.h"
+#include "reports/ReportError.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -19,6 +19,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -115,16 +116,30 @@ ReportPreview::ReportPreview(Report &report, QWidget *parent) : QDialog(parent),
     tb->addSeparator();
     tb->addAction(QStringLiteral("Exportar PDF"), this, [this] { exportPdf(); })->setObjectName(QStringLiteral("actExportarPdf"));
     tb->addAction(QStringLiteral("Exportar Excel"), this, [this] { exportXlsx(); })->setObjectName(QStringLiteral("actExportarExcel"));
-    tb->addSeparator();
-    tb->addAction(QStringLiteral("Fechar"), this, &QDialog::reject);
+    // "Fechar" stays outside the toolbar: a narrow window moves the toolbar's last actions into
+    // its overflow menu, and the way out must always be in sight
+    auto *btnFechar = new QToolButton(this);
+    btnFechar->setObjectName(QStringLiteral("btnFechar"));
+    btnFechar->setText(QStringLiteral("Fechar"));
+    btnFechar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    btnFechar->setAutoRaise(true);
+    connect(btnFechar, &QToolButton::clicked, this, &QDialog::reject);
+    auto *top = new QHBoxLayout;
+    top->setContentsMargins(0, 0, 4, 0);
+    top->setSpacing(0);
+    top->addWidget(tb, 1);
+    top->addWidget(btnFechar);
 
     m_scroll = new QScrollArea(this);
     m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_scroll->setBackgroundRole(QPalette::Dark);
     m_pageView = new QLabel;
+    m_pageView->setObjectName(QStringLiteral("lblPagina"));
     m_pageView->setAlignment(Qt::AlignCenter);
     m_scroll->setWidget(m_pageView);
     m_scroll->setWidgetResizable(false);
+    // the fitted zooms follow the visible area: it gets its size only once the window is shown
+    m_scroll->viewport()->installEventFilter(this);
 
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("lblStatus"));
@@ -132,7 +147,7 @@ ReportPreview::ReportPreview(Report &report, QWidget *parent) : QDialog(parent),
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(0);
-    lay->addWidget(tb);
+    lay->addLayout(top);
     lay->addWidget(m_scroll, 1);
     lay->addWidget(m_status);
 
@@ -225,11 +240,11 @@ void ReportPreview::render()
     }
 }
 
-void ReportPreview::resizeEvent(QResizeEvent *e)
+bool ReportPreview::eventFilter(QObject *watched, QEvent *e)
 {
-    QDialog::resizeEvent(e);
-    if (m_fit != FitMode::None)
+    if (watched == m_scroll->viewport() && e->type() == QEvent::Resize && m_fit != FitMode::None)
         render();
+    return QDialog::eventFilter(watched, e);
 }
 
 void ReportPreview::keyPressEvent(QKeyEvent *e)

@@ -44,7 +44,7 @@ public:
     bool exportXlsx(const QString &path = QString());
 
 protected:
-    void resizeEvent(QResizeEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
 
 private:

@@ -1,5 +1,6 @@
-#include "ReportTemplate.h"
-#include "ReportError.h"
+#include "reports/ReportTemplate.h"
+#include "reports/ReportError.h"
+#include "reports/ReportFormat.h"
 
 #include <QFile>
 #include <QDir>
@@ -134,10 +135,9 @@ struct Reader {
         const QString s = attr(name).trimmed();
         if (s.isEmpty())
             return def;
-        if (s.compare(QLatin1String("none"), Qt::CaseInsensitive) == 0)
-            return QColor();
-        const QColor c = QColor::fromString(s);
-        if (!c.isValid())
+        bool ok = false;
+        const QColor c = ReportFormat::parseColor(s, &ok);
+        if (!ok)
             fail(QStringLiteral("cor inválida em '%1': %2").arg(QLatin1String(name), s));
         return c;
     }

@@ -20,6 +20,8 @@
 //       <Memo left top width height font-name font-size bold italic underline color fill align
 //             valign wrap frame="all|none|left,top,right,bottom" frame-width frame-color
 //             format stretch>text with [DataSet."field"] and [Variable] expressions</Memo>
+//       (expressions: reports/ReportExpression.h; formats: ReportFormat::apply; colours:
+//        "#RRGGBB", names, Windows colour values "16777215" / "$00BBGGRR" / "clWhite")
 //       <Line left top width height color line-width/>
 //       <Box left top width height frame-color frame-width fill/>
 //       <Picture left top width height file="" field="DataSet.&quot;field&quot;" keep-aspect/>

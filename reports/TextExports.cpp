@@ -1,8 +1,8 @@
-#include "TextExports.h"
-#include "Database.h"
-#include "ReportDataSet.h"
-#include "ReportError.h"
-#include "ReportFormat.h"
+#include "reports/TextExports.h"
+#include "app/Database.h"
+#include "reports/ReportDataSet.h"
+#include "reports/ReportError.h"
+#include "reports/ReportFormat.h"
 
 #include <QDir>
 #include <QFileInfo>
