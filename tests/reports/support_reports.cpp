@@ -1,4 +1,4 @@
-#include "support_reports.h"
+#include "tests/reports/support_reports.h"
 
 #include <QDir>
 #include <QFile>
@@ -75,7 +75,8 @@ for ws in wb.worksheets:
                                    "color": rgb(c.font.color), "fill": fill,
                                    "align": c.alignment.horizontal}
     widths = {k: d.width for k, d in ws.column_dimensions.items() if d.width}
-    out["sheets"].append({"name": ws.title, "paper": ws.page_setup.paperSize, "widths": widths, "cells": cells})
+    out["sheets"].append({"name": ws.title, "paper": ws.page_setup.paperSize, "widths": widths, "cells": cells,
+                          "filter": ws.auto_filter.ref, "freeze": ws.freeze_panes, "rows": ws.max_row})
 print(json.dumps(out))
 )PY";
 }

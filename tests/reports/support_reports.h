@@ -13,7 +13,8 @@ int pdfPageCount(const QString &pdfPath);
 QString pythonWithOpenpyxl();
 
 // A spreadsheet as openpyxl reads it: {"sheets":[{"name","paper","widths":{col:w},
-// "cells":{"A1":{"v","t","fmt","font","size","bold","italic","color","fill"}}}]}.
+// "cells":{"A1":{"v","t","fmt","font","size","bold","italic","color","fill"}}, "filter":"A1:D9",
+// "freeze":"A2", "rows":9}]}.
 // Colours are "RRGGBB" (null when none); dates come as ISO texts.
 QJsonObject readXlsx(const QString &path);
 // One cell of the first sheet (or of the sheet named).

@@ -1,10 +1,10 @@
-#include "Database.h"
-#include "ExcelExport.h"
-#include "ReportDataSet.h"
-#include "ReportError.h"
+#include "app/Database.h"
+#include "reports/ExcelExport.h"
+#include "reports/ReportDataSet.h"
+#include "reports/ReportError.h"
 #include "ScriptedDialogs.h"
 #include "TestSupport.h"
-#include "support_reports.h"
+#include "tests/reports/support_reports.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -20,6 +20,8 @@ private slots:
     void windowsColours();
     void reportSequence();
     void queryToExcel();
+    void computedColumnKinds_data();
+    void computedColumnKinds();
     void failedWriteKeepsTheOldFile();
     void openerIsReplaceable();
 
@@ -199,6 +201,48 @@ void TstExcelExport::queryToExcel()
     QCOMPARE(xlsxCell(y, QStringLiteral("A1")).value(QStringLiteral("v")).toString(), QStringLiteral("nmExp"));
     QVERIFY(xlsxCell(y, QStringLiteral("A2")).isEmpty());
     QCOMPARE(dlg.urls.size(), 1);   // not opened when asked not to
+}
+
+// A computed column (no declared type on the embedded engine) takes its kind from every row, not
+// from the first, which may be NULL.
+void TstExcelExport::computedColumnKinds_data()
+{
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("cellType");   // of row 3 in the spreadsheet ("" for no cell; '|' between choices)
+    QTest::newRow("NULL, then integers") << "CASE WHEN idExp = 1 THEN NULL ELSE qtExp * 2 END" << int(FieldKind::Integer) << "n";
+    QTest::newRow("NULL, then fractions") << "CASE WHEN idExp = 1 THEN NULL ELSE vlExp / 2 END" << int(FieldKind::Float) << "n";
+    QTest::newRow("integer, then fraction") << "CASE WHEN idExp = 1 THEN 1 ELSE 2.5 END" << int(FieldKind::Float) << "n";
+    QTest::newRow("NULL, then dates") << "CASE WHEN idExp = 1 THEN NULL ELSE dtExp END" << int(FieldKind::DateTime) << "n|d";
+    QTest::newRow("number, then text") << "CASE WHEN idExp = 1 THEN 5 ELSE 'cinco' END" << int(FieldKind::String) << "s";
+    QTest::newRow("only NULL") << "NULL" << int(FieldKind::String) << "";
+}
+
+void TstExcelExport::computedColumnKinds()
+{
+    QFETCH(QString, expression);
+    QFETCH(int, kind);
+    QFETCH(QString, cellType);
+    ScriptedDialogs dlg;
+    TestCatalogue cat;
+    cat.exec(QStringLiteral("CREATE TABLE tstExp (idExp INTEGER PRIMARY KEY, qtExp INTEGER, vlExp REAL, dtExp DATETIME)"));
+    cat.exec(QStringLiteral("INSERT INTO tstExp VALUES (1, 3, 2.5, '2024-01-31 00:00:00.000');"
+                            "INSERT INTO tstExp VALUES (2, -4, 1234.5, '2024-02-29 10:30:00.000');"
+                            "INSERT INTO tstExp VALUES (3, 7, 0.25, '2024-03-01 00:00:00.000')"));
+    TQuery q(QStringLiteral("select idExp, %1 as Calculado from tstExp order by idExp").arg(expression));
+    q.open();
+    TQueryDataSet ds(q);
+    ds.first();
+    QCOMPARE(int(ds.fieldInfo(1).kind), kind);
+    // still on the first row, every row read once
+    int rows = 0;
+    for (; !ds.eof(); ds.next())
+        QCOMPARE(ds.value(0).toLongLong(), qint64(++rows));
+    QCOMPARE(rows, 3);
+    const QJsonObject x = readXlsx(QueryToExcel(q, m_dir.filePath(QStringLiteral("calculado.xlsx")), false));
+    const QJsonObject c = xlsxCell(x, QStringLiteral("B3"));
+    QVERIFY2(cellType.split(QLatin1Char('|')).contains(c.value(QStringLiteral("t")).toString()), qPrintable(c.value(QStringLiteral("t")).toString()));
+    QVERIFY(xlsxCell(x, QStringLiteral("B1")).value(QStringLiteral("v")).toString() == QStringLiteral("Calculado"));
 }
 
 void TstExcelExport::failedWriteKeepsTheOldFile()

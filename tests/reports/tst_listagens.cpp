@@ -1,10 +1,11 @@
-#include "DataModule.h"
-#include "Geral.h"
-#include "ListagensBasicas.h"
-#include "RegistroJanelas.h"
-#include "Report.h"
+#include "app/DataModule.h"
+#include "app/Geral.h"
+#include "centraldb/ServerClock.h"
+#include "reports/ListagensBasicas.h"
+#include "reports/Report.h"
+#include "app/RegistroJanelas.h"
 #include "ScriptedDialogs.h"
-#include "support_reports.h"
+#include "tests/reports/support_reports.h"
 
 #include <QtTest>
 
@@ -80,6 +81,19 @@ private slots:
         if (!ausente.isEmpty())
             QVERIFY2(!text.contains(ausente), qPrintable(text.left(2000)));
         QVERIFY(QFileInfo(xlsx).size() > 0);
+    }
+
+    // "Impresso em [Date] às [Time]" is the database server's time, read through the services
+    // object (here the embedded engine's clock, fixed), not the workstation's.
+    void printedAtTheServersTime()
+    {
+        const QDateTime server(QDate(2031, 7, 4), QTime(6, 5, 4));
+        ServerClock::setFixed(server);
+        QString text;
+        Report::setPreviewHook([&](Report &r) { text = r.prepared().pageText(0); });
+        (*RegistroJanelas::abridor(QStringLiteral("RelUnidades")))();
+        ServerClock::setFixed(QDateTime());
+        QVERIFY2(text.contains(QStringLiteral("Impresso em 04/07/2031 às 06:05:04")), qPrintable(text));
     }
 
     void missingTemplateNamesTheFile()

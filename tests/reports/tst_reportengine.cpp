@@ -1,18 +1,22 @@
-#include "Database.h"
-#include "Report.h"
-#include "ReportBarcode.h"
-#include "ReportError.h"
-#include "ReportFormat.h"
-#include "ReportPreview.h"
+#include "app/Database.h"
+#include "reports/Report.h"
+#include "reports/ReportBarcode.h"
+#include "reports/ReportError.h"
+#include "reports/ReportFormat.h"
+#include "reports/ReportPreview.h"
 #include "ScriptedDialogs.h"
-#include "ServerClock.h"
 #include "TestSupport.h"
-#include "support_reports.h"
+#include "tests/reports/support_reports.h"
 
 #include <QBuffer>
+#include <QFontMetricsF>
+#include <QLabel>
 #include <QPainter>
 #include <QPrinter>
+#include <QScrollArea>
+#include <QJsonArray>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QtTest>
 
 // The banded report engine: templates, data sets, variables, layout, PDF output and the preview.
@@ -36,6 +40,17 @@ private slots:
     void stretchAndDetail();
     void preview();
     void previewHook();
+    void expressions_data();
+    void expressions();
+    void unreadableExpressions_data();
+    void unreadableExpressions();
+    void colours_data();
+    void colours();
+    void previewFitsTheShownWindow();
+    void longMemosStretch_data();
+    void longMemosStretch();
+    void overflowingMemoShowsItsFirstLine();
+    void excelExportHoldsTheDataOnce();
 
 private:
     QTemporaryDir m_dir;
@@ -46,6 +61,7 @@ namespace {
 
 const char *kGroupTemplate = R"XML(<?xml version="1.0" encoding="utf-8"?>
 <Report name="Itens">
+  <Variables><Variable name="Aplicacao" value="''"/><Variable name="Usuario" value="''"/><Variable name="Periodo" value="''"/></Variables>
   <Page name="P1" paper="A4" margins="10,10,10,10">
     <ReportTitle height="10"><Memo left="0" top="0" width="190" height="8" font-size="14" bold="true">Itens por Grupo</Memo></ReportTitle>
     <PageHeader height="6">
@@ -102,11 +118,11 @@ QStringList lines(const QString &text)
 
 void TstReportEngine::initTestCase()
 {
-    ServerClock::setFixed(QDateTime(QDate(2024, 6, 10), QTime(9, 15, 0)));
+    Report::setClock([] { return QDateTime(QDate(2024, 6, 10), QTime(9, 15, 0)); });
     Report::setPreviewHook(nullptr);
 }
 
-void TstReportEngine::cleanupTestCase() { ServerClock::setFixed(QDateTime()); }
+void TstReportEngine::cleanupTestCase() { Report::setClock({}); }
 
 QString TstReportEngine::pdf(Report &r, const QString &name)
 {
@@ -546,6 +562,313 @@ void TstReportEngine::previewHook()
     r.showPreview();
     Report::setPreviewHook(nullptr);
     QCOMPARE(shown, 1);
+}
+
+namespace {
+
+// One row for the expression cases: a text, an integer, a fraction, a date and a NULL.
+TMemoryDataSet expressionRow()
+{
+    TMemoryDataSet ds;
+    ds.addField(QStringLiteral("nmItem")).addField(QStringLiteral("qtItem"), FieldKind::Integer).addField(QStringLiteral("vlItem"), FieldKind::Float)
+        .addField(QStringLiteral("dtCompra"), FieldKind::DateTime).addField(QStringLiteral("dsNulo"));
+    ds.appendRow({QStringLiteral("Caneta"), qint64(3), 1234.5, QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)), QVariant()});
+    return ds;
+}
+
+QByteArray oneMemoTemplate(const QString &text, const QString &format = QString())
+{
+    QString memo = text.toHtmlEscaped();
+    return QStringLiteral(R"(<Report><Variables><Variable name="Filial" value="'Centro'"/></Variables><Page>
+        <MasterData name="Dados" dataset="D" height="6"><Memo left="0" top="0" width="150" height="6" format="%1">%2</Memo></MasterData>
+      </Page></Report>)")
+        .arg(format.toHtmlEscaped(), memo)
+        .toUtf8();
+}
+
+}
+
+void TstReportEngine::expressions_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("printed");
+    QTest::newRow("IIF, comparison true") << "[IIF(<D.\"qtItem\"> > 2, 'muitos', 'poucos')]" << "" << "muitos";
+    QTest::newRow("IIF, comparison false") << "[IIF(D.\"qtItem\" >= 4, 'muitos', 'poucos')]" << "" << "poucos";
+    QTest::newRow("= on texts") << "[IIF(D.\"nmItem\" = 'Caneta', 'sim', 'não')]" << "" << "sim";
+    QTest::newRow("<> on texts") << "[IIF(D.\"nmItem\" <> 'Caneta', 'sim', 'não')]" << "" << "não";
+    QTest::newRow("< and <= on numbers") << "[IIF((D.\"vlItem\" < 1234.6) and (D.\"qtItem\" <= 3), 'ok', 'x')]" << "" << "ok";
+    QTest::newRow("or, not") << "[IIF(not (D.\"qtItem\" = 3) or (D.\"nmItem\" = 'Lápis'), 'x', 'ok')]" << "" << "ok";
+    QTest::newRow("NULL equals an empty text") << "[IIF(D.\"dsNulo\" = '', 'vazio', 'x')]" << "" << "vazio";
+    QTest::newRow("dates compare as dates") << "[IIF(D.\"dtCompra\" > '2024-01-31 00:00:00.000', 'depois', 'antes')]" << "" << "depois";
+    QTest::newRow("UpperCase") << "[UpperCase(D.\"nmItem\")] azul" << "" << "CANETA azul";
+    QTest::newRow("LowerCase of a variable") << "[LowerCase(Filial)]" << "" << "centro";
+    QTest::newRow("Trim") << "[Trim('  a b  ')]|" << "" << "a b|";
+    QTest::newRow("FormatFloat thousands") << "[FormatFloat('#,##0.00', D.\"vlItem\")]" << "" << "1.234,50";
+    QTest::newRow("FormatFloat optional decimals") << "[FormatFloat('0.###', 2.5)]" << "" << "2,5";
+    QTest::newRow("FormatFloat money text, negative") << "[FormatFloat('R$ #,##0.00', 0 - 3)]" << "" << "-R$ 3,00";
+    QTest::newRow("FormatFloat leading zeros") << "[FormatFloat('000', D.\"qtItem\")]" << "" << "003";
+    QTest::newRow("FormatDateTime") << "[FormatDateTime('dd/mm/yyyy hh:nn:ss', D.\"dtCompra\")]" << "" << "05/03/2024 14:07:09";
+    QTest::newRow("FormatDateTime, minutes after hours") << "[FormatDateTime('dd/mm/yy hh:mm', D.\"dtCompra\")]" << "" << "05/03/24 14:07";
+    QTest::newRow("texts joined with +") << "[D.\"nmItem\" + ' - ' + D.\"qtItem\"]" << "" << "Caneta - 3";
+    QTest::newRow("precedence") << "[1 + 2 * 3 = 7]" << "" << "SIM";
+    QTest::newRow("date-time display format") << "[D.\"dtCompra\"]" << "dd/MM/yyyy hh:nn:ss" << "05/03/2024 14:07:09";
+    QTest::newRow("date display format, month names") << "[D.\"dtCompra\"]" << "dd 'de' mmmm 'de' yyyy" << "05 de março de 2024";
+    QTest::newRow("number display format") << "[D.\"vlItem\"]" << "#,##0.00" << "1.234,50";
+    QTest::newRow("number display format with text") << "[D.\"qtItem\"]" << "0 'un.'" << "3 un.";
+    QTest::newRow("a variable with blanks in its name") << "[Margem superior]" << "" << "12";
+}
+
+void TstReportEngine::expressions()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, format);
+    QFETCH(QString, printed);
+    TMemoryDataSet ds = expressionRow();
+    Report r;
+    r.loadFromXml(oneMemoTemplate(text, format), QStringLiteral("Expr.fr3"));
+    r.setVariable(QStringLiteral("Margem superior"), QStringLiteral("12"));
+    r.setDataSet(QStringLiteral("D"), &ds);
+    r.prepare();
+    QCOMPARE(r.prepared().pageText(0), printed);
+}
+
+void TstReportEngine::unreadableExpressions_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<bool>("atLoad");     // found when loading (else when preparing)
+    QTest::addColumn<QString>("why");
+    QTest::newRow("unknown function") << "[UperCase(D.\"nmItem\")]" << "" << true << "função desconhecida: UperCase";
+    QTest::newRow("IIF missing an argument") << "[IIF(D.\"qtItem\" > 1, 'a')]" << "" << true << "IIF precisa de 3 argumentos";
+    QTest::newRow("comparison without right side") << "[D.\"qtItem\" >= ]" << "" << true << "expressão incompleta";
+    QTest::newRow("unclosed parenthesis") << "Total: [UpperCase(D.\"nmItem\"]" << "" << true << "falta ')'";
+    QTest::newRow("stray character") << "[Total R$]" << "" << true << "";
+    QTest::newRow("misspelt variable") << "Filial: [Filail]" << "" << false << "variável desconhecida: Filail";
+    QTest::newRow("misspelt variable in a condition") << "[IIF(Filail = 'x', 1, 2)]" << "" << false << "variável desconhecida: Filail";
+    QTest::newRow("unknown display format") << "[D.\"qtItem\"]" << "moeda" << true << "formato de exibição desconhecido: moeda";
+}
+
+void TstReportEngine::unreadableExpressions()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, format);
+    QFETCH(bool, atLoad);
+    QFETCH(QString, why);
+    TMemoryDataSet ds = expressionRow();
+    Report r;
+    QString message;
+    bool loaded = false;
+    try {
+        r.loadFromXml(oneMemoTemplate(text, format), QStringLiteral("Expr.fr3"));
+        loaded = true;
+        r.setDataSet(QStringLiteral("D"), &ds);
+        r.prepare();
+        QFAIL("the template was accepted");
+    } catch (const ReportError &e) {
+        message = e.message();
+    }
+    QCOMPARE(!loaded, atLoad);
+    // the template, the object and what could not be read
+    QVERIFY2(message.startsWith(QStringLiteral("Modelo Expr.fr3, objeto 'Memo 1' da banda 'Dados'")), qPrintable(message));
+    QVERIFY2(message.contains(why), qPrintable(message));
+    if (format.isEmpty()) {
+        // the expression as written (blanks aside)
+        const QString expr = text.mid(text.indexOf(QLatin1Char('[')), text.lastIndexOf(QLatin1Char(']')) - text.indexOf(QLatin1Char('[')) + 1);
+        QVERIFY2(QString(message).remove(QLatin1Char(' ')).contains(QString(expr).remove(QLatin1Char(' '))), qPrintable(message));
+    }
+    QVERIFY(!r.isPrepared());
+}
+
+void TstReportEngine::colours_data()
+{
+    QTest::addColumn<QString>("notation");
+    QTest::addColumn<QColor>("colour");
+    QTest::newRow("Windows value, decimal") << "16777215" << QColor(Qt::white);
+    QTest::newRow("Windows value, decimal BGR") << "255" << QColor(255, 0, 0);
+    QTest::newRow("Windows value, hex BGR") << "$00800000" << QColor(0, 0, 128);
+    QTest::newRow("Windows name") << "clNavy" << QColor(0, 0, 128);
+    QTest::newRow("Windows name, letter case") << "CLWHITE" << QColor(Qt::white);
+    QTest::newRow("Windows system colour") << "clBtnFace" << QColor(0xF0, 0xF0, 0xF0);
+    QTest::newRow("zebra grey") << "14408151" << QColor(215, 217, 219);
+    QTest::newRow("web notation") << "#336699" << QColor(0x33, 0x66, 0x99);
+    QTest::newRow("colour name") << "green" << QColor(Qt::darkGreen);
+    QTest::newRow("none") << "clNone" << QColor();
+    QTest::newRow("unknown name") << "clRosa" << QColor(1, 2, 3);      // (1,2,3): refused
+    QTest::newRow("garbage") << "$XYZ" << QColor(1, 2, 3);
+}
+
+void TstReportEngine::colours()
+{
+    QFETCH(QString, notation);
+    QFETCH(QColor, colour);
+    const QByteArray xml = QStringLiteral(R"(<Report><Page><ReportTitle height="5"><Memo fill="%1">x</Memo></ReportTitle></Page></Report>)")
+                               .arg(notation)
+                               .toUtf8();
+    Report r;
+    if (colour == QColor(1, 2, 3)) {
+        QVERIFY_THROWS_EXCEPTION(ReportError, r.loadFromXml(xml, QStringLiteral("Cores.fr3")));
+        return;
+    }
+    r.loadFromXml(xml, QStringLiteral("Cores.fr3"));
+    QCOMPARE(r.templatePage(0).bands[0].objects[0].style.fill, colour);
+}
+
+// The page is fitted to the window as it is shown, not to the scroll area's size before showing;
+// "Fechar" never goes into the toolbar's overflow menu.
+void TstReportEngine::previewFitsTheShownWindow()
+{
+    TMemoryDataSet ds = itemsDataSet(5);
+    Report r;
+    r.loadFromXml(kGroupTemplate, QStringLiteral("Itens.fr3"));
+    r.setDataSet(QStringLiteral("Itens"), &ds);
+    r.prepare();
+    for (int width : {0, 640}) {
+        ReportPreview pv(r);
+        if (width)
+            pv.resize(width, 600);
+        pv.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pv));
+        QApplication::processEvents();
+        auto *view = pv.findChild<QLabel *>(QStringLiteral("lblPagina"));
+        QVERIFY(view);
+        auto *scroll = pv.findChild<QScrollArea *>();
+        const double shown = view->pixmap().width() / view->pixmap().devicePixelRatio();
+        // "Largura da página": the page takes the visible width (less a small border)
+        QVERIFY2(shown > scroll->viewport()->width() - 40 && shown <= scroll->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 of %2").arg(shown).arg(scroll->viewport()->width())));
+        QAbstractButton *close = nullptr;
+        for (QAbstractButton *b : pv.findChildren<QAbstractButton *>())
+            if (b->text() == QLatin1String("Fechar"))
+                close = b;
+        QVERIFY(close);
+        QVERIFY2(close->isVisible(), qPrintable(QString::number(pv.width())));
+        QVERIFY(pv.rect().contains(QRect(close->mapTo(&pv, QPoint(0, 0)), close->size())));
+        QTest::mouseClick(close, Qt::LeftButton);
+        QVERIFY(!pv.isVisible());
+    }
+}
+
+// Listings whose text columns can be longer than a line: the row grows to show all of it.
+void TstReportEngine::longMemosStretch_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("dataSet");
+    QTest::newRow("fabricantes") << "Fabricantes.fr3" << "Fabricantes";
+    QTest::newRow("fornecedores") << "Fornecedores.fr3" << "Fornecedores";
+}
+
+void TstReportEngine::longMemosStretch()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, dataSet);
+    const QString phones = QStringLiteral("(11) 3333-4444 / (11) 98888-7777 / (21) 2222-1111 ramal 204");
+    TMemoryDataSet ds;
+    ds.addField(QStringLiteral("idPessoa"), FieldKind::Integer).addField(QStringLiteral("nmPessoa")).addField(QStringLiteral("cdTelefones"))
+        .addField(QStringLiteral("cdCNPJ"));
+    ds.appendRow({qint64(1), QStringLiteral("ACME"), phones, QStringLiteral("12345678000195")});
+    ds.appendRow({qint64(2), QStringLiteral("BETA"), QStringLiteral("(11) 1111-2222"), QStringLiteral("12345678000195")});
+    Report r;
+    CarregaRelatorio(r, file, {sourceDir(), QStringLiteral("Varnelo"), QString(), QStringLiteral("Ana")});
+    r.setDataSet(dataSet, &ds);
+    r.prepare();
+    const auto &items = r.prepared().pages[0].items;
+    const auto memo = std::find_if(items.begin(), items.end(), [&](const PreparedItem &i) { return i.text == phones; });
+    const auto next = std::find_if(items.begin(), items.end(), [](const PreparedItem &i) { return i.text == QLatin1String("BETA"); });
+    QVERIFY(memo != items.end() && next != items.end());
+    // every line of the text fits in the memo
+    QImage ref(1, 1, QImage::Format_RGB32);
+    ref.setDotsPerMeterX(qRound(600 / 0.0254));
+    ref.setDotsPerMeterY(qRound(600 / 0.0254));
+    const QFontMetricsF fm(r.prepared().styles[memo->style].font, &ref);
+    const double pxPerMm = 600 / 25.4;
+    const double need = fm.boundingRect(QRectF(0, 0, (memo->rect.width() - 1.0) * pxPerMm, 1e6), Qt::TextWordWrap, phones).height() / pxPerMm;
+    QVERIFY2(need > 5.5, "the case needs more than one line");
+    QVERIFY2(memo->rect.height() >= need, qPrintable(QStringLiteral("%1 < %2").arg(memo->rect.height()).arg(need)));
+    QVERIFY(next->rect.top() >= memo->rect.bottom() - 0.01);
+}
+
+// A memo whose text is taller than the memo shows its first line whole (top-aligned and cut at
+// the bottom), not the middle of the text with half lines above and below.
+void TstReportEngine::overflowingMemoShowsItsFirstLine()
+{
+    auto paint = [](const QString &text, const QString &valign) {
+        Report r;
+        r.loadFromXml(QStringLiteral(R"(<Report><Page paper="custom" width="60" height="20" margins="0,0,0,0"><ReportTitle height="20">
+            <Memo left="0" top="0" width="60" height="6" font-size="12" valign="%1">%2</Memo></ReportTitle></Page></Report>)")
+                          .arg(valign, text)
+                          .toUtf8(),
+                      QStringLiteral("Memo.fr3"));
+        r.prepare();
+        QImage img(QSize(600, 200), QImage::Format_RGB32);   // 10 pixels per mm
+        img.setDotsPerMeterX(10000);
+        img.setDotsPerMeterY(10000);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        r.prepared().paintPage(p, 0, 254);
+        p.end();
+        return img;
+    };
+    const QImage firstLine = paint(QStringLiteral("Primeira"), QStringLiteral("top"));
+    const QImage overflow = paint(QStringLiteral("Primeira\nSegunda\nTerceira"), QStringLiteral("center"));
+    int ink = 0;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 600; ++x) {
+            QCOMPARE(overflow.pixel(x, y), firstLine.pixel(x, y));
+            ink += qGray(firstLine.pixel(x, y)) < 128;
+        }
+    QVERIFY(ink > 100);
+    for (int y = 60; y < 200; ++y)   // nothing drawn below the memo
+        for (int x = 0; x < 600; ++x)
+            QCOMPARE(qGray(overflow.pixel(x, y)), 255);
+}
+
+// "Exportar Excel" of a report of several pages: the records once, under one header row, with no
+// page header, footer, title or summary inside the data.
+void TstReportEngine::excelExportHoldsTheDataOnce()
+{
+    if (pythonWithOpenpyxl().isEmpty())
+        QSKIP("python3-openpyxl is not installed");
+    ScriptedDialogs dlg;
+    TMemoryDataSet ds;
+    ds.addField(QStringLiteral("idPessoa"), FieldKind::Integer).addField(QStringLiteral("nmPessoa")).addField(QStringLiteral("cdTelefones"))
+        .addField(QStringLiteral("cdCNPJ"));
+    const int rows = 160;
+    for (int i = 1; i <= rows; ++i)
+        ds.appendRow({qint64(i), QStringLiteral("Fabricante %1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("(11) 3333-%1").arg(i, 4, 10, QLatin1Char('0')),
+                      QStringLiteral("12345678000195")});
+    Report r;
+    CarregaRelatorio(r, QStringLiteral("Fabricantes.fr3"), {sourceDir(), QStringLiteral("Varnelo - Versão 2.8.7.1"), QString(), QStringLiteral("Ana")});
+    r.setDataSet(QStringLiteral("Fabricantes"), &ds);
+    r.prepare();
+    QVERIFY(r.preparedPageCount() >= 3);
+    ReportPreview pv(r);
+    const QString xlsx = m_dir.filePath(QStringLiteral("fabricantes.xlsx"));
+    QVERIFY(pv.exportXlsx(xlsx));
+    const QJsonObject book = readXlsx(xlsx);
+    const QJsonObject sheet = book.value(QStringLiteral("sheets")).toArray().at(0).toObject();
+    const QJsonObject cells = sheet.value(QStringLiteral("cells")).toObject();
+    QCOMPARE(xlsxCell(book, QStringLiteral("A1")).value(QStringLiteral("v")).toString(), QStringLiteral("Código"));
+    QCOMPARE(xlsxCell(book, QStringLiteral("B1")).value(QStringLiteral("v")).toString(), QStringLiteral("Nome"));
+    QCOMPARE(xlsxCell(book, QStringLiteral("C1")).value(QStringLiteral("v")).toString(), QStringLiteral("Telefones"));
+    QCOMPARE(xlsxCell(book, QStringLiteral("D1")).value(QStringLiteral("v")).toString(), QStringLiteral("CNPJ"));
+    QCOMPARE(sheet.value(QStringLiteral("rows")).toInt(), rows + 1);
+    QCOMPARE(sheet.value(QStringLiteral("filter")).toString(), QStringLiteral("A1:D%1").arg(rows + 1));
+    // a row: the key as a number, the texts as shown
+    QJsonObject c = xlsxCell(book, QStringLiteral("A%1").arg(rows + 1));
+    QCOMPARE(c.value(QStringLiteral("t")).toString(), QStringLiteral("n"));
+    QCOMPARE(c.value(QStringLiteral("v")).toInt(), rows);
+    QCOMPARE(xlsxCell(book, QStringLiteral("B2")).value(QStringLiteral("v")).toString(), QStringLiteral("Fabricante 001"));
+    QCOMPARE(xlsxCell(book, QStringLiteral("D2")).value(QStringLiteral("v")).toString(), QStringLiteral("12.345.678/0001-95"));
+    int headers = 0;
+    for (auto it = cells.begin(); it != cells.end(); ++it) {
+        const QString v = it.value().toObject().value(QStringLiteral("v")).toString();
+        QVERIFY2(!v.contains(QStringLiteral("Página")) && !v.contains(QStringLiteral("Varnelo")) && !v.contains(QStringLiteral("Relação"))
+                     && !v.contains(QStringLiteral("Total de")),
+                 qPrintable(it.key() + QLatin1Char(' ') + v));
+        headers += v == QStringLiteral("Código");
+    }
+    QCOMPARE(headers, 1);
 }
 
 QTEST_MAIN(TstReportEngine)

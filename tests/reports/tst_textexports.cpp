@@ -1,9 +1,9 @@
-#include "ReportFormat.h"
+#include "reports/ReportFormat.h"
 #include "ScriptedDialogs.h"
 #include "TestSupport.h"
-#include "TextExports.h"
-#include "ReportError.h"
-#include "Database.h"
+#include "reports/TextExports.h"
+#include "reports/ReportError.h"
+#include "app/Database.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -223,6 +223,12 @@ void TstTextExports::brazilianFormats_data()
     QTest::newRow("plain fraction") << "" << QVariant(2.5) << "2,5";
     QTest::newRow("plain bool") << "" << QVariant(false) << "NÃO";
     QTest::newRow("text not numeric stays") << "money" << QVariant(QStringLiteral("abc")) << "abc";
+    QTest::newRow("number pattern, sections") << "#,##0.00;(#,##0.00);'zero'" << QVariant(-1234.5) << "(1.234,50)";
+    QTest::newRow("number pattern, zero section") << "#,##0.00;(#,##0.00);'zero'" << QVariant(0.0) << "zero";
+    QTest::newRow("number pattern, percent") << "0.0%" << QVariant(0.125) << "12,5%";
+    QTest::newRow("number pattern, rounds to zero without sign") << "#,##0.00" << QVariant(-0.001) << "0,00";
+    QTest::newRow("date-time pattern, nn minutes") << "dd/mm/yyyy hh:nn" << QVariant(QDateTime(QDate(2024, 2, 29), QTime(13, 5))) << "29/02/2024 13:05";
+    QTest::newRow("date-time pattern, am/pm") << "h:nn am/pm" << QVariant(QDateTime(QDate(2024, 2, 29), QTime(13, 5))) << "1:05 PM";
 }
 
 void TstTextExports::brazilianFormats()
