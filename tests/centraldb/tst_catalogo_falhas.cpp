@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
@@ -144,6 +145,15 @@ void sqliteBruto(const QString &arquivo, const QString &sql)
     QVERIFY2(rc == SQLITE_OK, qPrintable(msg));
 }
 
+// Read-only for this program. Root writes to any file by its permissions, so there the file is
+// made immutable instead (false when that is not possible here).
+bool somenteLeitura(const QString &arquivo, bool sim)
+{
+    if (::geteuid() == 0)
+        return QProcess::execute(QStringLiteral("chattr"), {sim ? QStringLiteral("+i") : QStringLiteral("-i"), arquivo}) == 0;
+    return QFile::setPermissions(arquivo, sim ? QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther : QFile::ReadOwner | QFile::WriteOwner);
+}
+
 void sobrescreve(const QString &arquivo, qint64 de, qint64 tamanho)
 {
     QFile f(arquivo);
@@ -244,8 +254,6 @@ private slots:
         QFETCH(QString, dano);
         QFETCH(QString, arquivo);
         QFETCH(QString, esperado);
-        if (dano.startsWith(QLatin1String("leitura")) && ::geteuid() == 0)
-            QSKIP("root writes to read-only files");
         QTemporaryDir raiz;
         QString pasta = raiz.filePath(QStringLiteral("dados"));
         copiaPasta(m_modelo.path(), pasta);
@@ -256,10 +264,8 @@ private slots:
             sobrescreve(folha, 0, -1);
         else if (dano == QLatin1String("pagina"))
             sobrescreve(principal, 100, 900);   // the schema's page after the file header
-        else if (dano == QLatin1String("leitura"))
-            QFile::setPermissions(principal, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
-        else if (dano == QLatin1String("leitura-folha"))
-            QFile::setPermissions(folha, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        else if (dano.startsWith(QLatin1String("leitura")) && !somenteLeitura(dano == QLatin1String("leitura") ? principal : folha, true))
+            QSKIP("files cannot be made read-only here");
         else if (dano == QLatin1String("passo"))
             sqliteBruto(principal, QStringLiteral("PRAGMA user_version = 0"));   // every step again: the first one fails
         else if (dano == QLatin1String("novo"))
@@ -274,6 +280,10 @@ private slots:
             QFile::remove(folha);
         else if (dano == QLatin1String("pasta"))
             pasta = raiz.filePath(QStringLiteral("sumiu"));
+        const auto devolveEscrita = qScopeGuard([&] {
+            if (dano.startsWith(QLatin1String("leitura")))
+                somenteLeitura(dano == QLatin1String("leitura") ? principal : folha, false);
+        });
         const auto antes = retrato(pasta);
         const QStringList conexoes = QSqlDatabase::connectionNames();
 
@@ -293,7 +303,7 @@ private slots:
 
         // once mended, the same connection opens
         if (dano == QLatin1String("leitura")) {
-            QFile::setPermissions(principal, QFile::ReadOwner | QFile::WriteOwner);
+            QVERIFY(somenteLeitura(principal, false));
             c.open(parametros(pasta, false));
             QVERIFY(c.isOpen());
         }
