@@ -2,6 +2,8 @@
 #include "app/KeyPreview.h"
 
 #include <QAbstractButton>
+#include <QPushButton>
+#include <QToolButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -76,9 +78,10 @@ public:
             key->accept();
             return true;
         }
-        // Enter on a focused button presses it, as it does in a dialog
+        // Enter on a focused push or tool button presses it, as it does in a dialog
         if (teclaEnter(key))
-            if (auto *botao = qobject_cast<QAbstractButton *>(widget); botao && botao->isEnabled() && botao->isVisible()) {
+            if (auto *botao = qobject_cast<QAbstractButton *>(widget);
+                botao && (qobject_cast<QPushButton *>(botao) || qobject_cast<QToolButton *>(botao)) && botao->isEnabled() && botao->isVisible()) {
                 key->accept();
                 botao->click();
                 return true;

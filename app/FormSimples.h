@@ -18,7 +18,9 @@ inline constexpr int No = 7;
 
 // Root of every window of the program. Windows are built in code in their constructor.
 //  - Key preview: FormKeyDown sees every key pressed in the window before the focused control
-//    does; returning true consumes the key.
+//    does; returning true consumes the key. Keys pressed in another window opened over it (a
+//    message box, an open drop-down list, a dialog) are that window's alone. Enter on a focused
+//    push button the window did not consume presses the button.
 //  - A top-level window opens centred on the screen unless it was given a position (setPosicao).
 //  - Inside an MDI sub-window, closing the window closes and frees the sub-window; closing a
 //    top-level window only hides it (its creator releases it).

@@ -70,6 +70,7 @@ TGeral::TGeral(const TIdentidade &id)
 
     Servidor = Ini->servidorPadrao();
     DataBase = Ini->databasePadrao();
+    CriaCatalogoDemo = Ini->primeiraExecucao();
 }
 
 TGeral::~TGeral()

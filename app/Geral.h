@@ -114,7 +114,8 @@ public:
     QString DataBase;
     TConexao *Conexao = nullptr;      // the connection chosen in the login window
     // A missing embedded catalogue is created with demo data only on a workstation where nothing
-    // is configured yet (set by the login window from Config.ini).
+    // is configured yet (read from Config.ini when the services object is made, and again by the
+    // login window).
     bool CriaCatalogoDemo = false;
     // Makes `c` the session's connection: Conexao then points at the services object's own copy,
     // so it stays valid after the login window (which owns its entries) is gone. nullptr clears it.

@@ -40,6 +40,7 @@ void TIniFile::refresh() const
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(u'\r', u'\n');
     const QStringList raw = text.split(u'\n');
+    m_lines.reserve(raw.size());
     for (int i = 0; i < raw.size(); ++i) {
         if (i == raw.size() - 1 && raw[i].isEmpty())
             break;   // the final line break
@@ -166,6 +167,21 @@ QStringList TIniFile::keys(const QString &section) const
     return out;
 }
 
+QList<QPair<QString, QStringList>> TIniFile::sectionValues(const QString &prefix, const QStringList &keys) const
+{
+    refresh();
+    QList<QPair<QString, QStringList>> out;
+    for (const QString &sec : std::as_const(m_sectionOrder)) {
+        if (!sec.startsWith(prefix))
+            continue;
+        QStringList values;
+        for (const QString &k : keys)
+            values << valueAt(sec, k, QString());
+        out.append({sec, values});
+    }
+    return out;
+}
+
 void TIniFile::writeString(const QString &section, const QString &key, const QString &value)
 {
     if (section.trimmed().isEmpty() || key.trimmed().isEmpty() || section.contains(u']') || key.contains(u'='))
@@ -287,15 +303,10 @@ QList<TConexaoConfig> TSettings::conexoes() const
 {
     QList<TConexaoConfig> out;
     const QString prefix = QString::fromLatin1(Cfg::PrefixoConexao);
-    for (const QString &sec : m_ini.sections()) {
-        if (!sec.startsWith(prefix))   // exact letter case, as the login window expects
-            continue;
-        TConexaoConfig c;
-        c.Nome = sec.mid(prefix.size());
-        c.Servidor = m_ini.readString(sec, QStringLiteral("Servidor"));
-        c.Database = m_ini.readString(sec, QStringLiteral("Database"));
-        out << c;
-    }
+    // exact letter case, as the login window expects
+    const auto secoes = m_ini.sectionValues(prefix, {QStringLiteral("Servidor"), QStringLiteral("Database")});
+    for (const auto &[sec, valores] : secoes)
+        out << TConexaoConfig{sec.mid(prefix.size()), valores.at(0), valores.at(1)};
     return out;
 }
 

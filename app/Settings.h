@@ -25,6 +25,9 @@ public:
     bool sectionExists(const QString &section) const;
     QStringList sections() const;                       // in file order
     QStringList keys(const QString &section) const;
+    // Sections whose name starts with `prefix` (exact letter case), in file order, each with the
+    // values of `keys` (empty when missing): one look at the file for all of them.
+    QList<QPair<QString, QStringList>> sectionValues(const QString &prefix, const QStringList &keys) const;
 
     // Throws std::runtime_error when the file cannot be written (nothing is lost: the old file stays).
     void writeString(const QString &section, const QString &key, const QString &value);
