@@ -266,6 +266,7 @@ void TQueryDataSet::describe(bool wholeResult) const
     if (m_described || !m_q.active())
         return;
     m_fields = describeQuery(m_q, wholeResult);
+    m_wholeResult = wholeResult;
     for (FieldInfo &f : m_fields) {
         const auto it = m_labels.constFind(f.name.toLower());
         if (it != m_labels.constEnd())
@@ -290,10 +291,13 @@ bool TQueryDataSet::active() const { return m_q.active(); }
 
 void TQueryDataSet::first()
 {
-    // a query that was just opened stands on its first row: no need to run it again
-    if (!m_q.active() || m_q.raw().at() != 0)
+    // a query that was just opened stands on its first row: no need to run it again, nor to
+    // read its kinds again
+    const bool rerun = !m_q.active() || m_q.raw().at() != 0;
+    if (rerun)
         m_q.open();
-    m_described = false;
+    if (rerun || !m_wholeResult)
+        m_described = false;
     describe(true);
 }
 

@@ -83,6 +83,7 @@ private:
     QHash<QString, QString> m_labels;
     mutable QVector<FieldInfo> m_fields;
     mutable bool m_described = false;
+    mutable bool m_wholeResult = false;   // the kinds were taken from every row
 };
 
 // Columns of an open query with their kinds. On the embedded engine the kinds come from the

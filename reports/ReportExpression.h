@@ -16,6 +16,9 @@
 //                FormatDateTime('dd/mm/yyyy hh:nn:ss', d)
 //   aggregates   SUM(x[, Band])  AVG(x[, Band])  MIN(x[, Band])  MAX(x[, Band])  COUNT([Band])
 //
+// A template may name only variables the program sets or the template declares in <Variables>:
+// any other name is refused when the report is prepared (a misspelt name must not print empty).
+//
 // parse() reads a text into a tree (throwing ExpressionError for what it cannot read); a Resolver
 // binds fields, variables and aggregates while reading, a Context gives their values while
 // evaluating.
