@@ -1,4 +1,4 @@
-#include "BtnEdit.h"
+#include "framework/BtnEdit.h"
 
 #include <QAbstractButton>
 #include <QEvent>

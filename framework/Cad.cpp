@@ -1,7 +1,9 @@
-#include "Cad.h"
-#include "Application.h"
-#include "Geral.h"
-#include "Permissoes.h"
+#include "framework/Cad.h"
+#include "app/Application.h"
+#include "app/Geral.h"
+#include "app/Permissoes.h"
+#include "framework/NumericEdits.h"
+#include "framework/Teclado.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -12,6 +14,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QStyle>
 #include <QTextEdit>
 #include <QToolBar>
@@ -34,6 +38,7 @@ TfrmCad::TfrmCad(QWidget *owner, TLegendas legendas) : TfrmSimples(owner)
                    | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     resize(760, 520);
+    Teclado::Observa();
 
     auto *raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
@@ -139,6 +144,64 @@ void TfrmCad::AdicionaColuna(const QString &Campo, const QString &Titulo, int Ta
 {
     ::AdicionaColuna(Campo, Titulo, Tamanho, Grid, TipoFormato);
 }
+
+bool TfrmCad::Vazio(const QWidget *campo)
+{
+    if (auto *n = qobject_cast<const TIntegerEdt *>(campo))
+        return n->Valor() == 0;
+    if (auto *n = qobject_cast<const TFloatEdt *>(campo))
+        return n->Valor() == 0;
+    if (auto *e = qobject_cast<const QLineEdit *>(campo)) {
+        if (e->inputMask().isEmpty())
+            return e->text().trimmed().isEmpty();
+        for (QChar c : e->text())
+            if (c.isLetterOrNumber())
+                return false;
+        return true;
+    }
+    if (auto *c = qobject_cast<const QComboBox *>(campo)) {
+        if (c->currentIndex() < 0)
+            return !c->isEditable() || c->currentText().trimmed().isEmpty();
+        if (c->isEditable() && c->currentText().trimmed().isEmpty())
+            return true;
+        // a "-- Selecione --" entry carries the key 0
+        const QVariant chave = c->currentData();
+        bool numero = false;
+        const qlonglong k = chave.toLongLong(&numero);
+        return chave.isValid() && numero && k == 0;
+    }
+    if (auto *t = qobject_cast<const QPlainTextEdit *>(campo))
+        return t->toPlainText().trimmed().isEmpty();
+    if (auto *t = qobject_cast<const QTextEdit *>(campo))
+        return t->toPlainText().trimmed().isEmpty();
+    if (auto *s = qobject_cast<const QAbstractSpinBox *>(campo))
+        return s->text().trimmed().isEmpty();
+    return false;
+}
+
+bool TfrmCad::Recusa(QWidget *campo, const QString &mensagem)
+{
+    Geral().MSG_OK(mensagem, false);
+    if (!campo)
+        return false;
+    // the tabs that hold the field, outermost first; their display is not re-run (it would
+    // clear or refill what the user typed)
+    QList<std::pair<QTabWidget *, QWidget *>> abas;
+    for (QWidget *w = campo; w && w != this; w = w->parentWidget())
+        if (auto *pilha = qobject_cast<QStackedWidget *>(w->parentWidget()))
+            if (auto *tab = qobject_cast<QTabWidget *>(pilha->parentWidget()))
+                abas.prepend({tab, w});
+    for (const auto &[tab, pagina] : abas) {
+        const QSignalBlocker bloqueio(tab);
+        tab->setCurrentWidget(pagina);
+    }
+    campo->setFocus();
+    if (auto *e = qobject_cast<QLineEdit *>(campo))
+        e->selectAll();
+    return false;
+}
+
+bool TfrmCad::Obrigatorio(QWidget *campo, const QString &mensagem) { return !Vazio(campo) || Recusa(campo, mensagem); }
 
 bool TfrmCad::Recusado(QAction *botao, char operacao)
 {

@@ -1,6 +1,6 @@
 #pragma once
-#include "DbGrid.h"
-#include "FormSimples.h"
+#include "app/DbGrid.h"
+#include "app/FormSimples.h"
 
 #include <functional>
 
@@ -50,6 +50,15 @@ public:
     // The grid's column operations with a display format (DbGrid.h), reachable from windows too.
     static void AdicionaColuna(const QString &Campo, const QString &Titulo, int Tamanho, TDBGrid *Grid, TFormatoColunaDbGrid Formato);
     static void AdicionaColuna(const QString &Campo, const QString &Titulo, int Tamanho, TDBGrid *Grid, int TipoFormato);
+
+    // Checks before saving. Recusa shows the message (information icon), brings the field into
+    // view (selecting the tabs that hold it, without re-running their display) and gives it the
+    // focus; it returns false so that a check reads `return Recusa(...)`. Obrigatorio does that
+    // when the field is empty: blank text (a mask's literals alone count as blank), a number
+    // edit at 0, a drop-down list with nothing chosen or on an entry whose key is 0.
+    bool Recusa(QWidget *campo, const QString &mensagem);
+    bool Obrigatorio(QWidget *campo, const QString &mensagem);
+    static bool Vazio(const QWidget *campo);
 
     QToolBar *tlbCadastro;
     QAction *tbtInclui, *tbtAltera, *tbtCancela, *tbtGrava, *tbtExclui;

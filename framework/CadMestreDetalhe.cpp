@@ -1,4 +1,4 @@
-#include "CadMestreDetalhe.h"
+#include "framework/CadMestreDetalhe.h"
 
 #include <QTabWidget>
 #include <QVBoxLayout>

@@ -1,5 +1,5 @@
 #pragma once
-#include "CadSP.h"
+#include "framework/CadSP.h"
 
 // A record window whose data tab holds the master record on its first inner tab(s) and dependent
 // lists (details) on further inner tabs. Details belong to a saved master: they are hidden while

@@ -1,9 +1,12 @@
-#include "CadSP.h"
-#include "Application.h"
-#include "Geral.h"
-#include "Permissoes.h"
+#include "framework/CadSP.h"
+#include "app/Application.h"
+#include "app/Geral.h"
+#include "app/Permissoes.h"
+#include "framework/Layout.h"
+#include "framework/Teclado.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -58,8 +61,7 @@ void TfrmCad_SP::constroi()
     EdtTextoLocaliza->setToolTip(QStringLiteral("Deve se Informar o que se deseja Pesquisar"));
     colTexto->addWidget(EdtTextoLocaliza);
     busca->addLayout(colTexto, 1);
-    btnLocaliza = new QPushButton(primeira ? QStringLiteral("Localiza") : QStringLiteral("Localizar"), tbsLista);
-    btnLocaliza->setObjectName(QStringLiteral("btnLocaliza"));
+    btnLocaliza = Layout::Botao(tbsLista, "btnLocaliza", primeira ? QStringLiteral("Localiza") : QStringLiteral("Localizar"));
     busca->addWidget(btnLocaliza, 0, Qt::AlignBottom);
     lblQtdResultado = new QLabel(QStringLiteral("Qtd:"), tbsLista);
     lblQtdResultado->setObjectName(QStringLiteral("lblQtdResultado"));
@@ -67,9 +69,7 @@ void TfrmCad_SP::constroi()
     lblQtdResultado->setVisible(primeira);
     busca->addWidget(lblQtdResultado, 0, Qt::AlignBottom);
     lista->addLayout(busca);
-    dbg = new TDBGrid(tbsLista);
-    dbg->setObjectName(primeira ? QStringLiteral("dbg") : QStringLiteral("DBG"));
-    dbg->setDataSet(QRY);
+    dbg = Layout::Grade(tbsLista, primeira ? "dbg" : "DBG", QRY);
     lista->addWidget(dbg, 1);
 
     // "OK" for secondary windows
@@ -78,23 +78,25 @@ void TfrmCad_SP::constroi()
     auto *baixo = new QHBoxLayout(pnlBaixo);
     baixo->setContentsMargins(0, 4, 0, 0);
     baixo->addStretch();
-    btnOK = new QPushButton(QStringLiteral("OK"), pnlBaixo);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnOK = Layout::Botao(pnlBaixo, "btnOK", QStringLiteral("OK"));
     baixo->addWidget(btnOK);
     pnlBaixo->hide();
     layoutCorpo()->addWidget(pnlBaixo);
 
     auto acao = [this](void (TfrmCad_SP::*handler)()) { return [this, handler] { Protegido([&] { (this->*handler)(); }); }; };
     connect(btnLocaliza, &QPushButton::clicked, this, acao(&TfrmCad_SP::btnLocalizaClick));
-    connect(EdtTextoLocaliza, &QLineEdit::returnPressed, this, acao(&TfrmCad_SP::btnLocalizaClick));
+    // Enter in the search edit: also with a partly filled mask (which emits no returnPressed)
+    EdtTextoLocaliza->installEventFilter(this);
     connect(dbg, &TDBGrid::DblClick, this, acao(&TfrmCad_SP::dbgDblClick));
     connect(dbg, &TDBGrid::EnterPressed, this, acao(&TfrmCad_SP::dbgDblClick));
     connect(btnOK, &QPushButton::clicked, this, acao(&TfrmCad_SP::btnOKClick));
     connect(PGC, &QTabWidget::currentChanged, this, [this](int) {
-        if (PGC->currentWidget() == tbsDados)
+        if (PGC->currentWidget() == tbsDados) {
             Protegido([this] { ExibeDados(); });
-        else
+            RetomaFoco();
+        } else {
             dbg->setFocus();
+        }
     });
 }
 
@@ -157,12 +159,24 @@ void TfrmCad_SP::ModoConsulta()
 
 bool TfrmCad_SP::FormKeyDown(QKeyEvent *event)
 {
-    // Escape closes the window (an open pop-up list takes it first)
-    if (event->key() == Qt::Key_Escape && !QApplication::activePopupWidget()) {
+    // Escape closes the window; one that closed a drop-down list only closed the list
+    if (event->key() == Qt::Key_Escape && !Teclado::EscapeDePopup(event)) {
         close();
         return true;
     }
     return TfrmCad::FormKeyDown(event);
+}
+
+bool TfrmCad_SP::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == EdtTextoLocaliza && event->type() == QEvent::KeyPress) {
+        const int k = static_cast<QKeyEvent *>(event)->key();
+        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+            Protegido([this] { btnLocalizaClick(); });
+            return true;
+        }
+    }
+    return TfrmCad::eventFilter(watched, event);
 }
 
 // ---------- data tab ----------
@@ -171,10 +185,13 @@ void TfrmCad_SP::ExibeDados()
 {
     switch (Op()) {
     case TOperacao::i:
+        m_lidoAoAlterar.clear();
         HabilitaDados(true);
         Limpa();
         break;
     case TOperacao::u:
+        // what the user is shown is what a save compares with
+        m_lidoAoAlterar = LinhaAtual();
         HabilitaDados(true);
         SetFields();
         break;
@@ -199,6 +216,44 @@ void TfrmCad_SP::HabilitaDados(bool habilitado) { tbsDados->setEnabled(habilitad
 
 bool TfrmCad_SP::DadosEditaveis() const { return tbsDados->isEnabled(); }
 
+void TfrmCad_SP::RetomaFoco()
+{
+    // disabling the data tab took the focus out of the window: the shortcuts only work with the
+    // focus inside it
+    QWidget *atual = focusWidget();
+    if (atual && atual != this && isAncestorOf(atual) && atual->isVisible() && atual->isEnabled())
+        return;
+    auto focavel = [](QWidget *w) { return w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus); };
+    if (PGC->currentWidget() == tbsLista && focavel(dbg)) {
+        dbg->setFocus();
+        return;
+    }
+    if (PGC->currentWidget() == tbsDados) {
+        if (DadosEditaveis()) {
+            try {
+                Foco();
+            } catch (...) {
+            }
+            atual = focusWidget();
+            if (atual && isAncestorOf(atual) && atual->isEnabled())
+                return;
+        }
+        // the first control of the data tab that can take the focus (a detail grid or tab bar)
+        for (QWidget *w = tbsDados->nextInFocusChain(); w && w != tbsDados; w = w->nextInFocusChain()) {
+            if (!tbsDados->isAncestorOf(w))
+                break;
+            if (focavel(w)) {
+                w->setFocus();
+                return;
+            }
+        }
+    }
+    if (PGC->tabBar()->isVisible())
+        PGC->tabBar()->setFocus();
+    else
+        dbg->setFocus();
+}
+
 // ---------- toolbar ----------
 
 void TfrmCad_SP::tbtIncluiClick()
@@ -218,33 +273,63 @@ void TfrmCad_SP::tbtAlteraClick()
 void TfrmCad_SP::tbtCancelaClick()
 {
     TfrmCad::tbtCancelaClick();
+    m_lidoAoAlterar.clear();
     HabilitaDados(false);
+    RetomaFoco();
+}
+
+namespace {
+// Runs at the end of a handler however it ends (an error included).
+template <class F>
+struct AoSair {
+    F f;
+    ~AoSair() { f(); }
+};
+template <class F>
+AoSair(F) -> AoSair<F>;
+
+const QString kAlteradoPorOutro = QStringLiteral("O registro foi alterado por outro usuário depois de aberto. Os dados foram recarregados.");
 }
 
 void TfrmCad_SP::tbtGravaClick()
 {
     const bool primeira = m_variante == TVariante::Primeira;
+    const bool inserindo = Op() == TOperacao::i;
+    if (!inserindo && Op() != TOperacao::u)
+        return;
+    if (!Valida())
+        return;
     bool gravou = false;
     try {
-        if (Op() == TOperacao::i) {
+        // one transaction: the check against other users and the procedures, or nothing
+        TTransacao t(QRY->connection());
+        if (inserindo) {
             SetInsert();
             if (primeira)
-                SPI.execProc();
+                t.exec(SPI);
             if (SPI.retorno() == -1) {
+                t.rollback();
                 Geral().MSG_OK(QStringLiteral("Tentativa de Inserir falhou!"), true);
             } else {
                 if (primeira)
                     SetKey();
-                gravou = true;
+                gravou = t.commit();
             }
-        } else if (Op() == TOperacao::u) {
+        } else {
+            if (!RegistroInalterado()) {
+                t.rollback();
+                Recarrega();
+                return;
+            }
             SetUpdate();
             if (primeira)
-                SPU.execProc();
-            if (SPU.retorno() == -1)
+                t.exec(SPU);
+            if (SPU.retorno() == -1) {
+                t.rollback();
                 Geral().MSG_OK(QStringLiteral("Tentativa de Alterar falhou!"), true);
-            else
-                gravou = true;
+            } else {
+                gravou = t.commit();
+            }
         }
     } catch (...) {
         // nothing was saved: the user corrects the data and saves again
@@ -254,10 +339,12 @@ void TfrmCad_SP::tbtGravaClick()
 
     // the list now shows the saved record alone (also after a refusal)
     auto encerra = [this] {
+        m_lidoAoAlterar.clear();
         Operacao(TOperacao::b);
         HabilitaDados(false);
         AposGravar();
         TfrmCad::tbtGravaClick();
+        RetomaFoco();
     };
     try {
         ReabreLista();
@@ -277,6 +364,7 @@ void TfrmCad_SP::tbtExcluiClick()
     TfrmCad::tbtExcluiClick();
     if (NaoExclui)
         return;
+    AoSair foco{[this] { RetomaFoco(); }};
     MostraDados();   // the record, read-only (state d)
     if (Geral().MSG_SIM_NAO(QStringLiteral("Deseja realmente excluir este cadastro?")) == MsgResult::Yes) {
         try {
@@ -297,6 +385,57 @@ void TfrmCad_SP::tbtExcluiClick()
     Operacao(TOperacao::b);
     PGC->setCurrentWidget(tbsLista);
     HabilitaDados(false);
+}
+
+// ---------- saving over other users' changes ----------
+
+QVariantMap TfrmCad_SP::LinhaAtual() const
+{
+    QVariantMap linha;
+    if (!QRY->active() || QRY->isEmpty() || QRY->recNo() < 0)
+        return linha;
+    for (const QString &campo : QRY->fieldNames())
+        linha.insert(campo.toLower(), QRY->field(campo).value());
+    return linha;
+}
+
+bool TfrmCad_SP::RegistroInalterado()
+{
+    if (m_lidoAoAlterar.isEmpty())
+        return true;
+    // the record by its key, as the database has it now
+    if (m_variante == TVariante::Primeira) {
+        QRY->close();
+        MontaQry(true);
+        QRY->open();
+    } else {
+        MontaQry(true);
+    }
+    // gone: the update procedure reports it
+    if (QRY->isEmpty())
+        return true;
+    const QVariantMap agora = LinhaAtual();
+    for (auto c = m_lidoAoAlterar.cbegin(); c != m_lidoAoAlterar.cend(); ++c) {
+        if (!agora.contains(c.key()) || CamposSemConferencia.contains(c.key(), Qt::CaseInsensitive))
+            continue;
+        const QVariant &antes = c.value(), &depois = agora.value(c.key());
+        if (antes.isNull() != depois.isNull() || (!antes.isNull() && antes != depois))
+            return false;
+    }
+    return true;
+}
+
+void TfrmCad_SP::Recarrega()
+{
+    if (m_variante == TVariante::Primeira)
+        MostraContador();
+    SetVisible();
+    m_lidoAoAlterar = LinhaAtual();
+    SetFields();
+    Geral().MSG_OK(kAlteradoPorOutro, false);
+    if (DadosEditaveis())
+        Foco();
+    RetomaFoco();
 }
 
 // ---------- list ----------
@@ -320,7 +459,7 @@ void TfrmCad_SP::MostraContador()
 
 void TfrmCad_SP::btnLocalizaClick()
 {
-    if (EdtTextoLocaliza->text().isEmpty()) {
+    if (TextoLocalizaVazio()) {
         Geral().MSG_OK(QStringLiteral("Informe o que se desejar Pesquisar."), false);
         return;
     }
@@ -343,6 +482,20 @@ void TfrmCad_SP::btnLocalizaClick()
     SetVisible();
 }
 
+void TfrmCad_SP::ListaDeNovo()
+{
+    if (!TextoLocalizaVazio()) {
+        btnLocalizaClick();
+        return;
+    }
+    if (m_variante == TVariante::Primeira)
+        QRY->close();
+    MontaQry(false);
+    if (!QRY->active())
+        QRY->open();
+    SetVisible();
+}
+
 void TfrmCad_SP::dbgDblClick()
 {
     if (QRY->isEmpty())
@@ -355,6 +508,19 @@ void TfrmCad_SP::dbgDblClick()
 
 void TfrmCad_SP::btnOKClick()
 {
+    if (Op() == TOperacao::i || Op() == TOperacao::u) {
+        // the record being typed is the one shown: it is saved first and handed back once saved
+        if (PGC->currentWidget() == tbsDados) {
+            tbtGravaClick();
+            return;
+        }
+        Geral().MSG_OK(QStringLiteral("Grave ou cancele o cadastro em digitação antes de escolher outro registro."), false);
+        return;
+    }
+    if (QRY->isEmpty()) {
+        Geral().MSG_OK(QStringLiteral("Nenhum registro foi selecionado."), false);
+        return;
+    }
     SetFields();
     Geral().Coringa = QString::number(ChaveID);
     done(ModalResult::OK);
@@ -376,18 +542,56 @@ QString TfrmCad_SP::Tabela(const QString &nome) const
     return identificador.match(banco).hasMatch() ? banco + QStringLiteral("..") + nome : nome;
 }
 
+TFiltro TfrmCad_SP::FiltroLocaliza() const { return LocalizaContem(CampoLocaliza(), EdtTextoLocaliza->text()); }
+
+TFiltro TfrmCad_SP::LocalizaContem(const QString &Expressao, const QString &Texto) const
+{
+    return {Expressao + QStringLiteral(" like :TextoLocaliza"), {{QStringLiteral(":TextoLocaliza"), likeContains(Texto)}}};
+}
+
+TFiltro TfrmCad_SP::LocalizaIgual(const QString &Expressao, const QVariant &Valor) const
+{
+    return {Expressao + QStringLiteral(" = :TextoLocaliza"), {{QStringLiteral(":TextoLocaliza"), Valor}}};
+}
+
+bool TfrmCad_SP::TextoLocalizaVazio() const { return Vazio(EdtTextoLocaliza); }
+
+QCheckBox *TfrmCad_SP::CheckLista(const QString &Texto, bool Marcado, const char *Nome)
+{
+    QCheckBox *chk = Layout::Check(tbsLista, Nome, Texto, Marcado);
+    // after the search button and earlier check boxes, before the counter
+    if (auto *busca = qobject_cast<QHBoxLayout *>(tbsLista->layout()->itemAt(0)->layout()))
+        busca->insertWidget(busca->indexOf(lblQtdResultado), chk, 0, Qt::AlignBottom);
+    connect(chk, &QCheckBox::clicked, this, [this] { Protegido([this] { ListaDeNovo(); }); });
+    return chk;
+}
+
 void TfrmCad_SP::MontaQryPadrao(bool PreencherCampos, const QString &Campos, const QString &De, const QString &Chave, const QString &Ordem,
                                 const QString &Filtro, int Top)
 {
-    QStringList condicoes;
+    TFiltros filtros;
     if (!Filtro.isEmpty())
-        condicoes << u'(' + Filtro + u')';
+        filtros.Sempre(Filtro);
+    MontaQryPadrao(PreencherCampos, Campos, De, Chave, Ordem, filtros, Top);
+}
+
+void TfrmCad_SP::MontaQryPadrao(bool PreencherCampos, const QString &Campos, const QString &De, const QString &Chave, const QString &Ordem,
+                                const TFiltros &Filtros, int Top)
+{
     const bool buscando = Op() == TOperacao::l;
     const bool registro = !buscando && (Op() == TOperacao::i || Op() == TOperacao::u || PreencherCampos);
+    QList<TFiltro> filtros = Filtros.sempre;
+    if (!registro)
+        filtros += Filtros.naLista;
     if (buscando)
-        condicoes << CampoLocaliza() + QStringLiteral(" like :TextoLocaliza");
+        filtros << FiltroLocaliza();
     else if (registro)
-        condicoes << Chave + QStringLiteral(" = :ChaveID");
+        filtros << TFiltro{Chave + QStringLiteral(" = :ChaveID"), {{QStringLiteral(":ChaveID"), ChaveID}}};
+    QStringList condicoes;
+    for (const TFiltro &f : filtros)
+        if (!f.sql.trimmed().isEmpty())
+            condicoes << u'(' + f.sql + u')';
+
     QString sql = QStringLiteral("Select ");
     if (!buscando && !registro && Top > 0)
         sql += QStringLiteral("Top %1 ").arg(Top);
@@ -397,10 +601,9 @@ void TfrmCad_SP::MontaQryPadrao(bool PreencherCampos, const QString &Campos, con
     if (!Ordem.isEmpty())
         sql += QStringLiteral(" Order By ") + Ordem;
     QRY->setSql(sql);
-    if (buscando)
-        QRY->bind(QStringLiteral(":TextoLocaliza"), likeContains(EdtTextoLocaliza->text()));
-    else if (registro)
-        QRY->bind(QStringLiteral(":ChaveID"), ChaveID);
+    for (const TFiltro &f : filtros)
+        for (const auto &[nome, valor] : f.valores)
+            QRY->bind(nome, valor);
     if (m_variante == TVariante::Segunda)
         QRY->open();
 }

@@ -1,5 +1,7 @@
-#include "CadSubDetalhe.h"
-#include "Cad.h"
+#include "framework/CadSubDetalhe.h"
+#include "framework/Cad.h"
+#include "framework/Layout.h"
+#include "framework/Teclado.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -44,6 +46,7 @@ QTreeWidget *novaLista(QWidget *pai, const char *nome, bool marcas)
 TfrmCad_SubDetalhe::TfrmCad_SubDetalhe(QWidget *owner) : TfrmSimples(owner)
 {
     resize(820, 540);
+    Teclado::Observa();
     auto *g = new QGridLayout(this);
     g->addWidget(new QLabel(QStringLiteral("Selecione um Grupo:"), this), 0, 0);
     g->addWidget(new QLabel(QStringLiteral("Selecione um Item:"), this), 0, 1);
@@ -55,14 +58,9 @@ TfrmCad_SubDetalhe::TfrmCad_SubDetalhe(QWidget *owner) : TfrmSimples(owner)
     g->setColumnStretch(1, 3);
 
     auto *opcoes = new QHBoxLayout;
-    chkSomenteSelecionados = new QCheckBox(QStringLiteral("Exibir &Somente Selecionados"), this);
-    chkSomenteSelecionados->setObjectName(QStringLiteral("chkSomenteSelecionados"));
-    chkSomenteSelecionados->setChecked(true);
-    chkMarcaDesmarca = new QCheckBox(QStringLiteral("&Marca/desmarca todos"), this);
-    chkMarcaDesmarca->setObjectName(QStringLiteral("chkMarcaDesmarca"));
-    chkMarcaDesmarca->setChecked(true);
-    btnGravar = new QPushButton(QStringLiteral("&Gravar"), this);
-    btnGravar->setObjectName(QStringLiteral("btnGravar"));
+    chkSomenteSelecionados = Layout::Check(this, "chkSomenteSelecionados", QStringLiteral("Exibir &Somente Selecionados"), true);
+    chkMarcaDesmarca = Layout::Check(this, "chkMarcaDesmarca", QStringLiteral("&Marca/desmarca todos"), true);
+    btnGravar = Layout::Botao(this, "btnGravar", QStringLiteral("&Gravar"));
     opcoes->addWidget(chkSomenteSelecionados);
     opcoes->addWidget(chkMarcaDesmarca);
     opcoes->addStretch();
@@ -210,7 +208,7 @@ void TfrmCad_SubDetalhe::FormClose()
 
 bool TfrmCad_SubDetalhe::FormKeyDown(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape && !QApplication::activePopupWidget()) {
+    if (event->key() == Qt::Key_Escape && !Teclado::EscapeDePopup(event)) {
         close();
         return true;
     }

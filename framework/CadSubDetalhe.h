@@ -1,6 +1,6 @@
 #pragma once
-#include "Database.h"
-#include "FormSimples.h"
+#include "app/Database.h"
+#include "app/FormSimples.h"
 
 #include <QList>
 

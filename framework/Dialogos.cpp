@@ -1,8 +1,10 @@
-#include "Dialogos.h"
-#include "Cad.h"
-#include "Geral.h"
+#include "framework/Dialogos.h"
+#include "framework/Cad.h"
+#include "app/Geral.h"
+#include "framework/Layout.h"
+#include "framework/Teclado.h"
 
-#include <QHBoxLayout>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +22,7 @@ TfrmMontaListBox::TfrmMontaListBox(QWidget *owner) : TfrmSimples(owner)
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_DeleteOnClose);
     resize(420, 460);
+    Teclado::Observa();
 
     auto *v = new QVBoxLayout(this);
     lblTitulo = new QLabel(this);
@@ -35,15 +38,9 @@ TfrmMontaListBox::TfrmMontaListBox(QWidget *owner) : TfrmSimples(owner)
     lsbLista = new QListWidget(this);
     lsbLista->setObjectName(QStringLiteral("lsbLista"));
     v->addWidget(lsbLista, 1);
-    auto *botoes = new QHBoxLayout;
-    botoes->addStretch();
-    btnCOnfirma = new QPushButton(QStringLiteral("OK"), this);
-    btnCOnfirma->setObjectName(QStringLiteral("btnCOnfirma"));
-    btnCancel = new QPushButton(QStringLiteral("Cancelar"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    botoes->addWidget(btnCOnfirma);
-    botoes->addWidget(btnCancel);
-    v->addLayout(botoes);
+    const auto botoes = Layout::OkCancelar(this, v, [this] { btnCOnfirmaClick(); }, "btnCOnfirma", "btnCancel");
+    btnCOnfirma = botoes.ok;
+    btnCancel = botoes.cancelar;
 
     qryDados = new TQueryModel(this);
 
@@ -58,8 +55,6 @@ TfrmMontaListBox::TfrmMontaListBox(QWidget *owner) : TfrmSimples(owner)
     connect(edtLocaliza, &QLineEdit::textChanged, this, [this] { Protegido([this] { edtLocalizaChange(); }); });
     connect(edtLocaliza, &QLineEdit::returnPressed, this, [this] { Protegido([this] { btnCOnfirmaClick(); }); });
     connect(lsbLista, &QListWidget::itemDoubleClicked, this, [this] { Protegido([this] { btnCOnfirmaClick(); }); });
-    connect(btnCOnfirma, &QPushButton::clicked, this, [this] { Protegido([this] { btnCOnfirmaClick(); }); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { done(ModalResult::Cancel); });
 }
 
 void TfrmMontaListBox::MontaListBox()
@@ -114,6 +109,8 @@ bool TfrmMontaListBox::FormKeyDown(QKeyEvent *event)
 {
     switch (event->key()) {
     case Qt::Key_Escape:
+        if (Teclado::EscapeDePopup(event))
+            return false;   // it closed a pop-up (the edit's context menu) only
         done(ModalResult::Cancel);
         return true;
     case Qt::Key_Return:
@@ -139,17 +136,9 @@ TfrmMensagensNOVO_Incluir::TfrmMensagensNOVO_Incluir(QWidget *owner) : TfrmSimpl
     mmoMensagem = new QPlainTextEdit(this);
     mmoMensagem->setObjectName(QStringLiteral("mmoMensagem"));
     v->addWidget(mmoMensagem, 1);
-    auto *botoes = new QHBoxLayout;
-    botoes->addStretch();
-    btnOK = new QPushButton(QStringLiteral("OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
-    btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
-    botoes->addWidget(btnOK);
-    botoes->addWidget(btnCancelar);
-    v->addLayout(botoes);
-    connect(btnOK, &QPushButton::clicked, this, [this] { Protegido([this] { btnOKClick(); }); });
-    connect(btnCancelar, &QPushButton::clicked, this, [this] { done(ModalResult::Cancel); });
+    const auto botoes = Layout::OkCancelar(this, v, [this] { btnOKClick(); });
+    btnOK = botoes.ok;
+    btnCancelar = botoes.cancelar;
 }
 
 void TfrmMensagensNOVO_Incluir::btnOKClick()

@@ -1,6 +1,6 @@
 #pragma once
-#include "DbGrid.h"
-#include "FormSimples.h"
+#include "app/DbGrid.h"
+#include "app/FormSimples.h"
 
 class QLabel;
 class QLineEdit;

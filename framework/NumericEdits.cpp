@@ -1,7 +1,7 @@
-#include "NumericEdits.h"
+#include "framework/NumericEdits.h"
+#include "app/Formatos.h"
 
 #include <QRegularExpression>
-#include <cmath>
 
 // ---------- common change rule ----------
 
@@ -89,32 +89,11 @@ TFloatEdt::TFloatEdt(QWidget *parent) : TNumericEdt(parent)
     setText(formata(0, 2));
 }
 
-QString TFloatEdt::formata(double v, int decimais)
-{
-    if (std::round(std::fabs(v) * std::pow(10.0, decimais)) == 0)
-        v = 0;   // no "-0,00"
-    return QString::number(v, 'f', decimais).replace(u'.', u',');
-}
+QString TFloatEdt::formata(double v, int decimais) { return Formatos::Numero(v, decimais, false); }
 
-QString TFloatEdt::formaSimples(double v)
-{
-    if (v == 0)
-        return QStringLiteral("0");
-    return QString::number(v, 'g', 15).replace(u'.', u',');
-}
+QString TFloatEdt::formaSimples(double v) { return Formatos::Simples(v); }
 
-bool TFloatEdt::leNumero(const QString &texto, double &valor)
-{
-    static const QRegularExpression re(QStringLiteral("^\\s*[+-]?(\\d+,?\\d*|,\\d+)([eE][+-]?\\d+)?\\s*$"));
-    if (!re.match(texto).hasMatch())
-        return false;
-    bool ok = false;
-    const double v = QString(texto).replace(u',', u'.').trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        return false;
-    valor = v;
-    return true;
-}
+bool TFloatEdt::leNumero(const QString &texto, double &valor) { return Formatos::LeNumero(texto, valor); }
 
 bool TFloatEdt::converte(const QString &texto) { return leNumero(texto, FValor); }
 

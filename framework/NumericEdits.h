@@ -56,11 +56,10 @@ public:
     double Valor() const { return FValor; }
     void SetValor(double valor);
 
-    // "############0.00": no thousands separator, decimal comma.
+    // Kept for callers not yet on app/Formatos.h: Formatos::Numero(v, decimais, false),
+    // Formatos::Simples and Formatos::LeNumero.
     static QString formata(double v, int decimais);
-    // The value's plain decimal form ("1234,5").
     static QString formaSimples(double v);
-    // A number typed with the decimal comma; false when the text is not one.
     static bool leNumero(const QString &texto, double &valor);
 
 protected:

@@ -1,8 +1,10 @@
-#include "CadMestreDetalhe.h"
-#include "CadSP.h"
-#include "Geral.h"
-#include "Permissoes.h"
-#include "Procedures.h"
+#include "app/Geral.h"
+#include "app/Permissoes.h"
+#include "centraldb/Procedures.h"
+#include "framework/CadMestreDetalhe.h"
+#include "framework/CadSP.h"
+#include "framework/NumericEdits.h"
+#include "support_cores.h"
 #include "ScriptedDialogs.h"
 #include "TestSupport.h"
 
@@ -10,10 +12,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -22,86 +26,63 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-// A small register over its own table (tstCor: idCor, nmCor), in each framework flavour.
-template <class Base>
-class JanelaCores : public Base {
+// Extra list conditions with bound values: one that always holds, one only for the list.
+class CoresFiltradas : public CoresSP {
 public:
-    JanelaCores()
+    CoresFiltradas()
     {
-        this->setWindowTitle(QStringLiteral("Cadastro de Cores"));
-        this->cmbLocalizaPor->addItem(QStringLiteral("Nome"), QStringLiteral("nmCor"));
-        this->SPI.setProcedureName(QStringLiteral("SPItstCor"));
-        this->SPU.setProcedureName(QStringLiteral("SPUtstCor"));
-        this->SPD.setProcedureName(QStringLiteral("SPDtstCor"));
-        QWidget *pagina = principal();
-        auto *v = new QVBoxLayout(pagina);
-        edtNome = new QLineEdit(pagina);
-        v->addWidget(edtNome);
+        cmbLocalizaPor->addItem(QStringLiteral("Código"), QStringLiteral("idCor"));
+        chkComA = CheckLista(QStringLiteral("Só com A"), false, "chkComA");
     }
-    QWidget *principal()
-    {
-        if constexpr (std::is_base_of_v<TfrmCad_SPMestreDetalhe, Base>)
-            return this->tbsPrincipal;
-        else
-            return this->tbsDados;
-    }
-    bool segunda() const { return this->variante() == Base::TVariante::Segunda; }
-
     void MontaQry(bool PreencherCampos) override
     {
-        this->MontaQryPadrao(PreencherCampos, QStringLiteral("idCor, nmCor"), QStringLiteral("tstCor (NoLock)"), QStringLiteral("idCor"),
-                             QStringLiteral("nmCor"));
+        TFiltros f;
+        f.Sempre(QStringLiteral("idCor <> :escondida"), {{QStringLiteral(":escondida"), escondida}});
+        if (!fora.isEmpty())
+            f.NaLista(QStringLiteral("nmCor <> :fora"), {{QStringLiteral(":fora"), fora}});
+        if (chkComA->isChecked())
+            f.NaLista(QStringLiteral("nmCor like :comA"), {{QStringLiteral(":comA"), QStringLiteral("A%")}});
+        MontaQryPadrao(PreencherCampos, QStringLiteral("idCor, nmCor"), QStringLiteral("tstCor (NoLock)"), QStringLiteral("idCor"),
+                       QStringLiteral("nmCor"), f);
     }
-    void SetVisible() override { this->AdicionaColuna(QStringLiteral("nmCor"), QStringLiteral("Nome"), 200, this->dbg, TSemFormato); }
-    void SetInsert() override
+    // the code is searched exactly
+    TFiltro FiltroLocaliza() const override
     {
-        this->SPI.setParam(QStringLiteral("@nmCor"), edtNome->text());
-        if (segunda())
-            this->SPI.execProc();
+        if (CampoLocaliza() == QLatin1String("idCor"))
+            return LocalizaIgual(QStringLiteral("idCor"), EdtTextoLocaliza->text().trimmed().toInt());
+        return CoresSP::FiltroLocaliza();
     }
-    void SetUpdate() override
-    {
-        this->SPU.setParam(QStringLiteral("@idCor"), this->ChaveID).setParam(QStringLiteral("@nmCor"), edtNome->text());
-        if (segunda())
-            this->SPU.execProc();
-    }
-    void SetDelete() override
-    {
-        this->SPD.setParam(QStringLiteral("@idCor"), this->ChaveID);
-        if (segunda())
-            this->SPD.execProc();
-    }
-    void SetFields() override
-    {
-        if (this->QRY->isEmpty())
-            return;
-        this->ChaveID = int(this->QRY->field(QStringLiteral("idCor")).asInteger());
-        edtNome->setText(this->QRY->field(QStringLiteral("nmCor")).asString());
-    }
-    void Foco() override { edtNome->setFocus(); }
-
-    QLineEdit *edtNome;
+    int escondida = 0;
+    QString fora;
+    QCheckBox *chkComA;
 };
 
-class CoresSP : public JanelaCores<TfrmCad_SP> {
+// Checks in the validation hook, one of them on the second fixed tab.
+class CoresValidadas : public CoresMD {
 public:
-    void SetKey() override { ChaveID = SPI.param(QStringLiteral("@idCor")).toInt(); }
-};
-using CoresSP2 = JanelaCores<TfrmCad_SP2>;
-
-// Master with two fixed tabs and one detail tab.
-class CoresMD : public JanelaCores<TfrmCad_SPMestreDetalhe> {
-public:
-    CoresMD()
+    CoresValidadas()
     {
-        QtdAbasFixas = 2;
-        tbsComplemento = new QWidget;
-        pgcDados->addTab(tbsComplemento, QStringLiteral("Complemento"));
-        tbsDetalhe = new QWidget;
-        pgcDados->addTab(tbsDetalhe, QStringLiteral("Detalhe"));
+        auto *v = new QVBoxLayout(tbsComplemento);
+        edtObs = new QLineEdit(tbsComplemento);
+        v->addWidget(edtObs);
     }
-    void SetKey() override { ChaveID = SPI.param(QStringLiteral("@idCor")).toInt(); }
-    QWidget *tbsComplemento, *tbsDetalhe;
+    bool Valida() override
+    {
+        ++validacoes;
+        return Obrigatorio(edtNome, QStringLiteral("Informe o nome da cor.")) && Obrigatorio(edtObs, QStringLiteral("Informe a observação."));
+    }
+    QLineEdit *edtObs;
+    int validacoes = 0;
+};
+
+// A list column that is a sum over another table.
+class CoresComUso : public CoresSP {
+public:
+    void MontaQry(bool PreencherCampos) override
+    {
+        MontaQryPadrao(PreencherCampos, QStringLiteral("idCor, nmCor, (Select Count(*) From tstUso U Where U.idCor = tstCor.idCor) As qtUso"),
+                       QStringLiteral("tstCor"), QStringLiteral("idCor"), QStringLiteral("nmCor"));
+    }
 };
 
 class TestCadSP : public QObject {
@@ -132,6 +113,17 @@ private slots:
     void deleteErrorCancels();
     void masterDetailTabs();
     void minimiseAndRestoreKeepsTyping();
+
+    void listFiltersCarryBoundValues();
+    void searchHookAndListCheckBox();
+    void maskedSearchText();
+    void validationHook();
+    void requiredField_data();
+    void requiredField();
+    void updateOverAnotherUsersChange_data();
+    void updateOverAnotherUsersChange();
+    void computedColumnsAreNotCompared();
+    void lookupOkNeverHandsBackAnotherRecord();
 
 private:
     void prepara(TfrmCad_SP &w) { w.show(); }
@@ -726,6 +718,343 @@ void TestCadSP::minimiseAndRestoreKeepsTyping()
     QCOMPARE(e.Op(), TOperacao::b);
     QCOMPARE(e.PGC->currentWidget(), e.tbsLista);
     QCOMPARE(e.QRY->fetchedRows(), 5);
+}
+
+void TestCadSP::listFiltersCarryBoundValues()
+{
+    CoresFiltradas w;
+    w.escondida = 2;                                  // Verde is never shown
+    w.fora = QStringLiteral("Azul");                  // Azul is left out of the list
+    prepara(w);
+    QCOMPARE(w.QRY->fetchedRows(), 1);                // first rows: Amarelo
+    QCOMPARE(w.QRY->field(QStringLiteral("nmCor")).asString(), QStringLiteral("Amarelo"));
+
+    // searching keeps both conditions
+    w.EdtTextoLocaliza->setText(QStringLiteral("a"));
+    QTest::mouseClick(w.btnLocaliza, Qt::LeftButton);
+    QCOMPARE(w.lblQtdResultado->text(), QStringLiteral("Qtd.: 1"));
+
+    // the one record keeps only the condition that always holds: a record saved under a name
+    // the list leaves out still shows after saving
+    w.EdtTextoLocaliza->clear();
+    clica(w, w.tbtAltera);                            // Amarelo
+    w.edtNome->setText(QStringLiteral("Azul"));
+    clica(w, w.tbtGrava);
+    QVERIFY2(m_svc->dialogs.messages.isEmpty(), qPrintable(m_svc->dialogs.texts().join(u'|')));
+    QCOMPARE(w.QRY->fetchedRows(), 1);
+    QCOMPARE(w.QRY->field(QStringLiteral("idCor")).asInteger(), 3);
+    w.ChaveID = 2;                                    // never shown, even by its key
+    w.QRY->close();
+    w.MontaQry(true);
+    w.QRY->open();
+    QVERIFY(w.QRY->isEmpty());
+
+    // values are bound, never pasted into the text
+    w.fora = QStringLiteral("x' Or 1=1 --");
+    w.EdtTextoLocaliza->setText(QStringLiteral("' or ''='"));
+    QTest::mouseClick(w.btnLocaliza, Qt::LeftButton);
+    QCOMPARE(w.lblQtdResultado->text(), QStringLiteral("Qtd.: 0"));
+    QVERIFY(!w.QRY->sql().contains(QLatin1String("1=1")));
+    QVERIFY(!w.QRY->sql().contains(QLatin1String("''")));
+}
+
+void TestCadSP::searchHookAndListCheckBox()
+{
+    m_cat->exec(QStringLiteral("INSERT INTO tstCor (idCor, nmCor) VALUES (11, 'Anil'), (21, 'Bege')"));
+    CoresFiltradas w;
+    prepara(w);
+    QCOMPARE(w.QRY->fetchedRows(), 5);
+    // the check box sits on the search panel, after the button and before the counter
+    auto *busca = qobject_cast<QHBoxLayout *>(w.tbsLista->layout()->itemAt(0)->layout());
+    QVERIFY(busca);
+    QCOMPARE(busca->indexOf(w.chkComA), busca->indexOf(w.btnLocaliza) + 1);
+    QCOMPARE(busca->indexOf(w.lblQtdResultado), busca->indexOf(w.chkComA) + 1);
+
+    // clicking it lists again
+    QTest::mouseClick(w.chkComA, Qt::LeftButton);
+    QCOMPARE(w.QRY->fetchedRows(), 3);   // Amarelo, Anil, Azul
+
+    // the window's own search condition: the code exactly (11 is not 1)
+    w.cmbLocalizaPor->setCurrentIndex(1);
+    w.EdtTextoLocaliza->setText(QStringLiteral("1"));
+    QTest::mouseClick(w.btnLocaliza, Qt::LeftButton);
+    QCOMPARE(w.lblQtdResultado->text(), QStringLiteral("Qtd.: 1"));
+    QCOMPARE(w.QRY->field(QStringLiteral("nmCor")).asString(), QStringLiteral("Azul"));
+
+    // with a text typed, the check box searches again
+    w.EdtTextoLocaliza->setText(QStringLiteral("21"));
+    QTest::mouseClick(w.chkComA, Qt::LeftButton);   // off: Bege is back
+    QCOMPARE(w.lblQtdResultado->text(), QStringLiteral("Qtd.: 1"));
+    QCOMPARE(w.QRY->field(QStringLiteral("nmCor")).asString(), QStringLiteral("Bege"));
+}
+
+void TestCadSP::maskedSearchText()
+{
+    CoresSP w;
+    prepara(w);
+    w.EdtTextoLocaliza->setInputMask(QStringLiteral("99.999;_"));
+    w.EdtTextoLocaliza->setFocus();
+    // the mask's literals alone are an empty search
+    QTest::keyClick(w.EdtTextoLocaliza, Qt::Key_Return);
+    QCOMPARE(m_svc->dialogs.last().text, QStringLiteral("Informe o que se desejar Pesquisar."));
+    QCOMPARE(w.QRY->fetchedRows(), 3);
+    // a partly filled mask still searches on Enter
+    m_svc->dialogs.clear();
+    w.EdtTextoLocaliza->setCursorPosition(0);
+    QTest::keyClicks(w.EdtTextoLocaliza, QStringLiteral("1"));
+    QVERIFY(!w.EdtTextoLocaliza->hasAcceptableInput());
+    QTest::keyClick(w.EdtTextoLocaliza, Qt::Key_Enter);
+    QVERIFY(m_svc->dialogs.messages.isEmpty());
+    QCOMPARE(w.lblQtdResultado->text(), QStringLiteral("Qtd.: 0"));
+}
+
+void TestCadSP::validationHook()
+{
+    CoresValidadas w;
+    w.show();
+    clica(w, w.tbtInclui);
+    QCOMPARE(w.validacoes, 0);
+    clica(w, w.tbtGrava);
+    QCOMPARE(w.validacoes, 1);
+    QCOMPARE(m_svc->dialogs.last().text, QStringLiteral("Informe o nome da cor."));
+    QCOMPARE(m_svc->dialogs.last().icon, TIconeMsg::Informacao);
+    QCOMPARE(w.focusWidget(), w.edtNome);
+    QCOMPARE(linhas(), 3);
+    QCOMPARE(w.Op(), TOperacao::i);
+    QVERIFY(w.tbsPrincipal->isEnabled());
+
+    // the field on another tab is brought into view, and nothing typed is lost on the way
+    w.edtNome->setText(QStringLiteral("Ocre"));
+    w.PGC->setCurrentWidget(w.tbsLista);   // Grava pressed from the list tab
+    clica(w, w.tbtGrava);
+    QCOMPARE(m_svc->dialogs.last().text, QStringLiteral("Informe a observação."));
+    QCOMPARE(w.PGC->currentWidget(), w.tbsDados);
+    QCOMPARE(w.pgcDados->currentWidget(), w.tbsComplemento);
+    QCOMPARE(w.focusWidget(), w.edtObs);
+    QCOMPARE(w.edtNome->text(), QStringLiteral("Ocre"));
+    QCOMPARE(linhas(), 3);
+
+    w.edtObs->setText(QStringLiteral("terra"));
+    m_svc->dialogs.clear();
+    clica(w, w.tbtGrava);
+    QVERIFY2(m_svc->dialogs.messages.isEmpty(), qPrintable(m_svc->dialogs.texts().join(u'|')));
+    QCOMPARE(linhas(), 4);
+    QCOMPARE(w.Op(), TOperacao::b);
+
+    // not while browsing or deleting
+    const int antes = w.validacoes;
+    m_svc->dialogs.answer(MsgResult::No);
+    clica(w, w.tbtExclui);
+    QCOMPARE(w.validacoes, antes);
+}
+
+void TestCadSP::requiredField_data()
+{
+    QTest::addColumn<int>("caso");
+    QTest::addColumn<bool>("vazio");
+    QTest::newRow("blank text") << 0 << true;
+    QTest::newRow("spaces") << 1 << true;
+    QTest::newRow("text") << 2 << false;
+    QTest::newRow("mask literals alone") << 3 << true;
+    QTest::newRow("mask partly filled") << 4 << false;
+    QTest::newRow("integer 0") << 5 << true;
+    QTest::newRow("integer 7") << 6 << false;
+    QTest::newRow("decimal 0") << 7 << true;
+    QTest::newRow("list with nothing chosen") << 8 << true;
+    QTest::newRow("list on the key-0 entry") << 9 << true;
+    QTest::newRow("list on a record") << 10 << false;
+    QTest::newRow("editable list left blank") << 11 << true;
+    QTest::newRow("multi-line blank") << 12 << true;
+    QTest::newRow("check box is never empty") << 13 << false;
+}
+
+void TestCadSP::requiredField()
+{
+    QFETCH(int, caso);
+    QFETCH(bool, vazio);
+    CoresSP w;
+    QWidget *campo = nullptr;
+    auto *pai = w.tbsDados;
+    auto edit = [&](const QString &mascara, const QString &texto) {
+        auto *e = new QLineEdit(pai);
+        e->setInputMask(mascara);
+        e->setText(texto);
+        return e;
+    };
+    auto lista = [&](int indice, bool editavel) {
+        auto *c = new QComboBox(pai);
+        c->setEditable(editavel);
+        c->addItem(QStringLiteral("-- Selecione --"), 0);
+        c->addItem(QStringLiteral("Verde"), 2);
+        c->setCurrentIndex(indice);
+        if (editavel)
+            c->setEditText(QString());
+        return c;
+    };
+    switch (caso) {
+    case 0: campo = edit({}, {}); break;
+    case 1: campo = edit({}, QStringLiteral("   ")); break;
+    case 2: campo = edit({}, QStringLiteral("x")); break;
+    case 3: campo = edit(QStringLiteral("99.999.999/9999-99;_"), {}); break;
+    case 4: campo = edit(QStringLiteral("99.999.999/9999-99;_"), QStringLiteral("11")); break;
+    case 5: campo = new TIntegerEdt(pai); break;
+    case 6: {
+        auto *n = new TIntegerEdt(pai);
+        n->SetValor(7);
+        campo = n;
+        break;
+    }
+    case 7: campo = new TFloatEdt(pai); break;
+    case 8: campo = lista(-1, false); break;
+    case 9: campo = lista(0, false); break;
+    case 10: campo = lista(1, false); break;
+    case 11: campo = lista(-1, true); break;
+    case 12: campo = new QPlainTextEdit(QStringLiteral(" \n "), pai); break;
+    default: campo = new QCheckBox(pai); break;
+    }
+    w.show();
+    QCOMPARE(TfrmCad::Vazio(campo), vazio);
+    QCOMPARE(w.Obrigatorio(campo, QStringLiteral("Preencha.")), !vazio);
+    QCOMPARE(m_svc->dialogs.messages.size(), vazio ? 1 : 0);
+    if (vazio)
+        QCOMPARE(w.focusWidget(), campo);
+}
+
+void TestCadSP::updateOverAnotherUsersChange_data()
+{
+    QTest::addColumn<int>("tipo");          // 0 first variant, 1 second, 2 master-detail
+    QTest::addColumn<bool>("antesDeAlterar");   // the other change came before "Altera" (after the list was read)
+    QTest::newRow("first variant") << 0 << false;
+    QTest::newRow("second variant") << 1 << false;
+    QTest::newRow("master-detail") << 2 << false;
+    QTest::newRow("changed while the list was shown") << 0 << true;
+}
+
+void TestCadSP::updateOverAnotherUsersChange()
+{
+    QFETCH(int, tipo);
+    QFETCH(bool, antesDeAlterar);
+    std::unique_ptr<TfrmCad_SP> janela;
+    if (tipo == 0)
+        janela = std::make_unique<CoresSP>();
+    else if (tipo == 1)
+        janela = std::make_unique<CoresSP2>();
+    else
+        janela = std::make_unique<CoresMD>();
+    TfrmCad_SP &w = *janela;
+    QLineEdit *edtNome = w.tbsDados->findChild<QLineEdit *>();
+    w.show();
+    w.EdtTextoLocaliza->setText(QStringLiteral("Azul"));
+    QTest::mouseClick(w.btnLocaliza, Qt::LeftButton);
+    const QString outro = QStringLiteral("UPDATE tstCor SET nmCor = 'Azul Royal' WHERE idCor = 1");
+    if (antesDeAlterar)
+        m_cat->exec(outro);   // another workstation, after this one read the list
+    clica(w, w.tbtAltera);
+    QCOMPARE(edtNome->text(), QStringLiteral("Azul"));
+    if (!antesDeAlterar)
+        m_cat->exec(outro);   // another workstation, while this one types
+    edtNome->setText(QStringLiteral("Azul Claro"));
+    clica(w, w.tbtGrava);
+
+    // refused, nothing written, the record as it is now, still editable
+    QCOMPARE(m_svc->dialogs.messages.size(), 1);
+    QCOMPARE(m_svc->dialogs.last().text, QStringLiteral("O registro foi alterado por outro usuário depois de aberto. Os dados foram recarregados."));
+    QCOMPARE(m_cat->scalar(QStringLiteral("Select nmCor From tstCor Where idCor = 1")).toString(), QStringLiteral("Azul Royal"));
+    QCOMPARE(edtNome->text(), QStringLiteral("Azul Royal"));
+    QCOMPARE(w.Op(), TOperacao::u);
+    QCOMPARE(w.PGC->currentWidget(), w.tbsDados);
+    QVERIFY(edtNome->isEnabled());
+    QCOMPARE(linhas(), 3);
+
+    // saved over what the user has now seen
+    edtNome->setText(QStringLiteral("Azul Claro"));
+    clica(w, w.tbtGrava);
+    QCOMPARE(m_svc->dialogs.messages.size(), 1);
+    QCOMPARE(m_cat->scalar(QStringLiteral("Select nmCor From tstCor Where idCor = 1")).toString(), QStringLiteral("Azul Claro"));
+    QCOMPARE(w.Op(), TOperacao::b);
+
+    // a later update that nobody else touched goes through
+    clica(w, w.tbtAltera);
+    edtNome->setText(QStringLiteral("Azul Escuro"));
+    clica(w, w.tbtGrava);
+    QCOMPARE(m_svc->dialogs.messages.size(), 1);
+    QCOMPARE(m_cat->scalar(QStringLiteral("Select nmCor From tstCor Where idCor = 1")).toString(), QStringLiteral("Azul Escuro"));
+}
+
+void TestCadSP::computedColumnsAreNotCompared()
+{
+    CoresComUso w;
+    w.CamposSemConferencia << QStringLiteral("qtUso");
+    prepara(w);
+    w.EdtTextoLocaliza->setText(QStringLiteral("Verde"));
+    QTest::mouseClick(w.btnLocaliza, Qt::LeftButton);
+    clica(w, w.tbtAltera);
+    m_cat->exec(QStringLiteral("INSERT INTO tstUso (idCor) VALUES (2)"));   // the sum changes, the record does not
+    w.edtNome->setText(QStringLiteral("Verde Musgo"));
+    clica(w, w.tbtGrava);
+    QVERIFY2(m_svc->dialogs.messages.isEmpty(), qPrintable(m_svc->dialogs.texts().join(u'|')));
+    QCOMPARE(m_cat->scalar(QStringLiteral("Select nmCor From tstCor Where idCor = 2")).toString(), QStringLiteral("Verde Musgo"));
+}
+
+void TestCadSP::lookupOkNeverHandsBackAnotherRecord()
+{
+    m_svc->local().Coringa = QStringLiteral("antes");
+    {
+        // typing a new record on the data tab: "OK" saves it and hands it back
+        CoresSP w;
+        w.Secundaria = true;
+        w.show();
+        w.dbg->selectRow(1);
+        clica(w, w.tbtInclui);
+        w.edtNome->setText(QStringLiteral("Prata"));
+        QTest::mouseClick(w.btnOK, Qt::LeftButton);
+        QCOMPARE(linhas(), 4);
+        QCOMPARE(m_svc->local().Coringa, QStringLiteral("4"));
+        QCOMPARE(w.result(), int(ModalResult::OK));
+        QVERIFY(!w.isVisible());
+    }
+    m_svc->local().Coringa = QStringLiteral("antes");
+    {
+        // a refused save hands back nothing
+        CoresSP w;
+        w.Secundaria = true;
+        w.SPI.setProcedureName(QStringLiteral("SPItstCorRecusa"));
+        w.show();
+        clica(w, w.tbtInclui);
+        w.edtNome->setText(QStringLiteral("Bronze"));
+        QTest::mouseClick(w.btnOK, Qt::LeftButton);
+        QCOMPARE(m_svc->dialogs.last().text, QStringLiteral("Tentativa de Inserir falhou!"));
+        QCOMPARE(m_svc->local().Coringa, QStringLiteral("antes"));
+        QVERIFY(w.isVisible());
+    }
+    {
+        // typing, with the list shown: a highlighted row is not handed back over the typed record
+        CoresSP w;
+        w.Secundaria = true;
+        w.show();
+        clica(w, w.tbtInclui);
+        w.edtNome->setText(QStringLiteral("Ouro"));
+        w.PGC->setCurrentWidget(w.tbsLista);
+        w.dbg->selectRow(1);
+        QTest::mouseClick(w.btnOK, Qt::LeftButton);
+        QCOMPARE(m_svc->dialogs.last().text, QStringLiteral("Grave ou cancele o cadastro em digitação antes de escolher outro registro."));
+        QTest::mouseDClick(w.dbg->viewport(), Qt::LeftButton, {}, w.dbg->visualRect(w.QRY->index(1, 0)).center());
+        QCOMPARE(m_svc->local().Coringa, QStringLiteral("antes"));
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.Op(), TOperacao::i);
+        QCOMPARE(w.edtNome->text(), QStringLiteral("Ouro"));
+        QCOMPARE(linhas(), 4);
+
+        // an empty list hands back nothing (not the key last shown)
+        clica(w, w.tbtCancela);
+        w.EdtTextoLocaliza->setText(QStringLiteral("zzz"));
+        QTest::mouseClick(w.btnLocaliza, Qt::LeftButton);
+        QVERIFY(w.QRY->isEmpty());
+        QTest::mouseClick(w.btnOK, Qt::LeftButton);
+        QCOMPARE(m_svc->dialogs.last().text, QStringLiteral("Nenhum registro foi selecionado."));
+        QCOMPARE(m_svc->local().Coringa, QStringLiteral("antes"));
+        QVERIFY(w.isVisible());
+    }
 }
 
 VARNELO_TEST_MAIN(TestCadSP)
