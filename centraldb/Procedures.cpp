@@ -1,4 +1,5 @@
 #include "centraldb/Procedures.h"
+#include "centraldb/ProcKit.h"
 #include "centraldb/ServerClock.h"
 #include "centraldb/SqliteHandle.h"
 
@@ -134,8 +135,7 @@ std::optional<ProcDef> generate(QSqlDatabase db, const QString &name)
             }
             const QString sql = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
                                                 : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(u','), marks.join(u','));
-            ctx.exec(sql, values);
-            const qint64 id = ctx.lastInsertId();
+            const qint64 id = ProcKit::dialect(ctx).insertReturningKey(ctx, sql, values, autoKey);
             if (!autoKey.isEmpty())
                 ctx.setOut(autoKey, id);
             ctx.setOut(QStringLiteral("Retorno"), 1);

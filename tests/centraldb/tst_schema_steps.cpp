@@ -160,6 +160,32 @@ private slots:
         }
     }
 
+    // The demo rows are written before the limits exist on a new catalogue: they must fit too, or
+    // loading them into a server would fail.
+    void demoRowsFitTheirColumns()
+    {
+        TestCatalogue cat(true);
+        QSqlDatabase db = cat.connection().database();
+        QStringList offenders;
+        for (const char *schema : {"main", "dbFolha"}) {
+            QSqlQuery cols(db);
+            QVERIFY(cols.exec(QStringLiteral("SELECT m.name, p.name, p.type FROM %1.sqlite_master m JOIN pragma_table_info(m.name, '%1') p "
+                                             "WHERE m.type = 'table' AND p.type LIKE '%CHAR(%'")
+                                  .arg(QLatin1String(schema))));
+            while (cols.next()) {
+                const QString table = cols.value(0).toString(), column = cols.value(1).toString();
+                const int max = cols.value(2).toString().section(u'(', 1).section(u')', 0, 0).toInt();
+                if (max <= 0)
+                    continue;   // VARCHAR(MAX)
+                QSqlQuery q(db);
+                QVERIFY(q.exec(QStringLiteral("SELECT count(*) FROM %1.\"%2\" WHERE length(\"%3\") > %4").arg(QLatin1String(schema), table, column).arg(max)));
+                if (q.next() && q.value(0).toInt() > 0)
+                    offenders << table + u'.' + column;
+            }
+        }
+        QVERIFY2(offenders.isEmpty(), qPrintable(offenders.join(QStringLiteral(", "))));
+    }
+
     // A catalogue made before the limits existed gets them at its next opening; an unchanged one
     // is only read; a table a later step changes is checked with its new columns.
     void limitsOnUpgradeAndChange()
