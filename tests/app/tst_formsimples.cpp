@@ -1,4 +1,4 @@
-#include "FormSimples.h"
+#include "app/FormSimples.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

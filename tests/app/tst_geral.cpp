@@ -1,7 +1,7 @@
-#include "Geral.h"
-#include "ScriptedDialogs.h"
-#include "ServerClock.h"
-#include "TestSupport.h"
+#include "app/Geral.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "centraldb/ServerClock.h"
+#include "tests/support/TestSupport.h"
 
 #include <QComboBox>
 #include <QListWidget>

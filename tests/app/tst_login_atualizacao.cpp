@@ -1,6 +1,6 @@
 #include "tst_login_base.h"
-#include "Atualizacao.h"
-#include "Platform.h"
+#include "app/Atualizacao.h"
+#include "app/Platform.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,10 +1,10 @@
-#include "Application.h"
-#include "Database.h"
-#include "EmbeddedCatalog.h"
-#include "Login.h"
-#include "Principal.h"
-#include "ServerClock.h"
-#include "Settings.h"
+#include "app/Application.h"
+#include "app/Database.h"
+#include "centraldb/EmbeddedCatalog.h"
+#include "app/Login.h"
+#include "app/Principal.h"
+#include "centraldb/ServerClock.h"
+#include "app/Settings.h"
 
 #include <QDir>
 #include <QFileInfo>

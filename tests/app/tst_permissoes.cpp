@@ -1,7 +1,7 @@
-#include "Geral.h"
-#include "Permissoes.h"
-#include "ScriptedDialogs.h"
-#include "TestSupport.h"
+#include "app/Geral.h"
+#include "app/Permissoes.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TestSupport.h"
 
 #include <QAction>
 #include <QMenu>

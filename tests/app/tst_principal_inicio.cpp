@@ -1,18 +1,18 @@
 // Start-up on the demo catalogue as a user meets it: the login window, the forced password change
 // of the demo administrator, then the main window with the company banner, the menus enabled by
 // the administrator's codes, the status bar, the welcome window and the messages addressed to him.
-#include "AoAbrir.h"
-#include "AlteraSenha.h"
-#include "Application.h"
-#include "BoasVindas.h"
-#include "ExibirMensagem.h"
-#include "Geral.h"
-#include "Login.h"
-#include "Principal.h"
-#include "RegistroJanelas.h"
-#include "ScriptedDialogs.h"
-#include "ServerClock.h"
-#include "TestSupport.h"
+#include "tests/support/AoAbrir.h"
+#include "app/AlteraSenha.h"
+#include "app/Application.h"
+#include "app/BoasVindas.h"
+#include "app/ExibirMensagem.h"
+#include "app/Geral.h"
+#include "app/Login.h"
+#include "app/Principal.h"
+#include "app/RegistroJanelas.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "centraldb/ServerClock.h"
+#include "tests/support/TestSupport.h"
 
 #include <QAction>
 #include <QApplication>

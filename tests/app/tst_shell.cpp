@@ -1,9 +1,9 @@
-#include "Application.h"
-#include "DataModule.h"
-#include "Geral.h"
-#include "Platform.h"
-#include "Principal.h"
-#include "ScriptedDialogs.h"
+#include "app/Application.h"
+#include "app/DataModule.h"
+#include "app/Geral.h"
+#include "app/Platform.h"
+#include "app/Principal.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,5 +1,5 @@
-#include "ScriptedDialogs.h"
-#include "Geral.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "app/Geral.h"
 
 ScriptedDialogs::ScriptedDialogs() : m_previous(TDialogs::installed()) { TDialogs::install(this); }
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "Application.h"
-#include "Dialogs.h"
+#include "app/Application.h"
+#include "app/Dialogs.h"
 
 #include <QTest>
 
