@@ -27,7 +27,7 @@ bool TDMPai::AbreConexaoPadrao()
         // The demo catalogue is created and offered only on a first start, before any connection
         // was configured; a catalogue missing after that is an error the user is told about. The
         // choice stays on this connection, which the login reconnects with the chosen server.
-        ADOConnection1->setCreateAllowed(ini.conexoes().isEmpty());
+        ADOConnection1->setCreateAllowed(ini.primeiraExecucao());
         ConnectionParams p;
         p.appName = id.nmSistema;
         p.database = ini.databasePadrao();
