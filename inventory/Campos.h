@@ -5,37 +5,13 @@
 #include "framework/CadSubDetalhe.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 
-// Small pieces the stock windows share: named controls, the four permission codes of a window
-// and its buttons, and the text-or-NULL rule of optional fields.
+// Small pieces the stock windows share: the four permission codes of a window and its buttons,
+// the text-or-NULL rule of optional fields, the CNPJ mask and the captions of a group/detail
+// window.
 namespace Inventario {
-
-inline QLineEdit *NovoEdit(QWidget *pai, const char *nome, int max)
-{
-    auto *e = new QLineEdit(pai);
-    e->setObjectName(QString::fromLatin1(nome));
-    if (max > 0)
-        e->setMaxLength(max);
-    return e;
-}
-
-inline QCheckBox *NovoChk(QWidget *pai, const char *nome, const QString &texto)
-{
-    auto *c = new QCheckBox(texto, pai);
-    c->setObjectName(QString::fromLatin1(nome));
-    return c;
-}
-
-inline QPushButton *NovoBotao(QWidget *pai, const char *nome, const QString &texto)
-{
-    auto *b = new QPushButton(texto, pai);
-    b->setObjectName(QString::fromLatin1(nome));
-    return b;
-}
 
 // The window's code and its Inclui (+1), Altera (+2) and Exclui (+5) codes.
 inline void CodigosPermissao(TfrmCad *w, int codigo)
@@ -45,8 +21,6 @@ inline void CodigosPermissao(TfrmCad *w, int codigo)
     Permissoes::setTag(w->tbtAltera, codigo + 2);
     Permissoes::setTag(w->tbtExclui, codigo + 5);
 }
-
-inline bool Editando(TOperacao op) { return op == TOperacao::i || op == TOperacao::u; }
 
 // An empty (blank) box is sent as NULL.
 inline QVariant TextoOuNulo(const QLineEdit *e)

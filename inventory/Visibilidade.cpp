@@ -1,7 +1,6 @@
 #include "inventory/Visibilidade.h"
 
 #include <QComboBox>
-#include <QLocale>
 
 namespace Inventario {
 
@@ -11,6 +10,12 @@ QString CondicaoItemVisivel(const QString &a)
                           " Where GTI.idTipoItem = %1.idTipoItem And SUG.idPessoa = :idUsuarioVisTipo)"
                           " And Exists (Select 1 From estUsuarioGrupo EUG (NoLock) Where EUG.idGrupo = %1.idGrupo And EUG.idUsuario = :idUsuarioVisGrupo)")
         .arg(a);
+}
+
+QList<std::pair<QString, QVariant>> ValoresVisibilidade()
+{
+    const int usuario = Geral().idUsuario;
+    return {{QStringLiteral(":idUsuarioVisTipo"), usuario}, {QStringLiteral(":idUsuarioVisGrupo"), usuario}};
 }
 
 QString SqlItensVisiveis(bool comItem)
@@ -28,40 +33,6 @@ void PreencheCbb(QComboBox *cbb, TQuery &q, const QString &campoChave, const QSt
     const QSignalBlocker b(cbb);
     const int i = cbb->findData(chave);
     cbb->setCurrentIndex(i >= 0 ? i : (cbb->count() > 0 ? 0 : -1));
-}
-
-QString FormataValor(double v, int decimais) { return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(v, 'f', decimais); }
-
-}
-
-#include "framework/CadSP.h"
-
-#include <QCheckBox>
-#include <QHBoxLayout>
-#include <QLineEdit>
-
-namespace Inventario {
-
-QCheckBox *ChkLista(TfrmCad_SP *frm, const QString &texto, bool marcado)
-{
-    auto *chk = new QCheckBox(texto, frm->tbsLista);
-    chk->setChecked(marcado);
-    if (auto *busca = qobject_cast<QHBoxLayout *>(frm->tbsLista->layout()->itemAt(0)->layout()))
-        busca->insertWidget(busca->count() - 1, chk, 0, Qt::AlignBottom);
-    QObject::connect(chk, &QCheckBox::clicked, frm, [frm] {
-        Protegido([frm] {
-            if (!frm->EdtTextoLocaliza->text().trimmed().isEmpty()) {
-                frm->btnLocalizaClick();
-                return;
-            }
-            frm->QRY->close();
-            frm->MontaQry(false);
-            if (!frm->QRY->active())
-                frm->QRY->open();
-            frm->SetVisible();
-        });
-    });
-    return chk;
 }
 
 }

@@ -1,9 +1,10 @@
 #pragma once
 #include "app/Database.h"
-#include "app/DbGrid.h"
 #include "app/Geral.h"
 
+#include <QList>
 #include <QString>
+#include <utility>
 
 class QComboBox;
 
@@ -15,12 +16,14 @@ namespace Inventario {
 // Condition on the item alias `I` (binds :idUsuarioVisTipo and :idUsuarioVisGrupo).
 QString CondicaoItemVisivel(const QString &alias = QStringLiteral("I"));
 
+// The session user's values of CondicaoItemVisivel, for a list's filters.
+QList<std::pair<QString, QVariant>> ValoresVisibilidade();
+
 template <class Q>
 void BindVisibilidade(Q &q)
 {
-    const int usuario = Geral().idUsuario;
-    q.bind(QStringLiteral(":idUsuarioVisTipo"), usuario);
-    q.bind(QStringLiteral(":idUsuarioVisGrupo"), usuario);
+    for (const auto &[nome, valor] : ValoresVisibilidade())
+        q.bind(nome, valor);
 }
 
 // Active items visible to the user as idItem / nmItem ("name - asset code" for asset items),
@@ -32,16 +35,4 @@ QString SqlItensVisiveis(bool comItem = false);
 void PreencheCbb(QComboBox *cbb, TQuery &q, const QString &campoChave, const QString &campoTexto, int chave,
                  const QString &textoPadrao = QString());
 
-// Money/number text with two decimals and the decimal comma ("1.234,56").
-QString FormataValor(double v, int decimais = 2);
-
-
-}
-
-class QCheckBox;
-class TfrmCad_SP;
-
-namespace Inventario {
-// A check box on the list tab's search panel (beside "Localiza"); clicking it lists again.
-QCheckBox *ChkLista(TfrmCad_SP *frm, const QString &texto, bool marcado);
 }

@@ -1,6 +1,9 @@
 #include "inventory/catalogo/CadCatalogo.h"
+#include "inventory/Larguras.h"
+#include "app/Formatos.h"
 #include "app/Geral.h"
 #include "framework/NumericEdits.h"
+#include "framework/Layout.h"
 #include "inventory/Campos.h"
 #include "inventory/Visibilidade.h"
 #include "inventory/catalogo/EditaComposicaoItem.h"
@@ -26,31 +29,21 @@
 
 using namespace Inventario;
 
-namespace {
-
-TDBGrid *novaGrade(QWidget *pai, const char *nome, TQueryModel *model)
-{
-    auto *g = new TDBGrid(pai);
-    g->setObjectName(QString::fromLatin1(nome));
-    g->setDataSet(model);
-    return g;
-}
-
-}
-
 // ====================================================================== catalog
 
 TfrmCadCatalogo::TfrmCadCatalogo(QWidget *owner) : TfrmCAD_SPMestreDetalhe2(owner)
 {
     setWindowTitle(QStringLiteral("Catalogo de Itens"));
     resize(900, 640);
+    // sums and joined names change without the item changing
+    CamposSemConferencia = {QStringLiteral("qtTotal"), QStringLiteral("nmUnidade"), QStringLiteral("sgUnidade"), QStringLiteral("Unidade"),
+                            QStringLiteral("nmGrupo"), QStringLiteral("nmRazaoSocial"), QStringLiteral("nmTipoItem")};
     CodigosPermissao(this, CodigoJanela);
 
     cmbLocalizaPor->addItem(QStringLiteral("Nome do Item"), QStringLiteral("I.nmItem"));
     cmbLocalizaPor->addItem(QStringLiteral("Grupo"), QStringLiteral("G.nmGrupo"));
     cmbLocalizaPor->addItem(QStringLiteral("Cód. Tombamento"), QStringLiteral("I.cdTombamento"));
-    chkSomenteAtivos = ChkLista(this, QStringLiteral("Somente Ativos"), true);
-    chkSomenteAtivos->setObjectName(QStringLiteral("chkSomenteAtivos"));
+    chkSomenteAtivos = CheckLista(QStringLiteral("Somente Ativos"), true, "chkSomenteAtivos");
 
     SPI.setProcedureName(QStringLiteral("SPIestItem"));
     SPU.setProcedureName(QStringLiteral("SPUestItem"));
@@ -60,21 +53,15 @@ TfrmCadCatalogo::TfrmCadCatalogo(QWidget *owner) : TfrmCAD_SPMestreDetalhe2(owne
     pgcDados->setTabText(0, QStringLiteral("Cadastro"));
     auto *g = new QGridLayout(tbsPrincipal);
     auto rotulo = [this](const QString &t) { return new QLabel(t, tbsPrincipal); };
-    edtNome = new QLineEdit(tbsPrincipal);
-    edtNome->setObjectName(QStringLiteral("edtNome"));
-    edtNome->setMaxLength(60);
+    edtNome = Layout::Edit(tbsPrincipal, "edtNome", 60);
     auto valor = [this](const char *nome) {
         auto *e = new TFloatEdt(tbsPrincipal);
         e->setObjectName(QString::fromLatin1(nome));
         return e;
     };
+    // controls are made in the order they show: Tab follows the order of creation
     edtVlCompra = valor("edtVlCompra");
     edtVlVenda = valor("edtVlVenda");
-    edtVlRateio = valor("edtVlRateio");
-    edtQtdGeral = new QLineEdit(tbsPrincipal);
-    edtQtdGeral->setObjectName(QStringLiteral("edtQtdGeral"));
-    edtQtdGeral->setReadOnly(true);
-    edtQtdGeral->setAlignment(Qt::AlignRight);
     auto picker = [this](const char *nome, const char *botao, QToolButton *&btn) {
         auto *c = new QComboBox(tbsPrincipal);
         c->setObjectName(QString::fromLatin1(nome));
@@ -89,6 +76,10 @@ TfrmCadCatalogo::TfrmCadCatalogo(QWidget *owner) : TfrmCAD_SPMestreDetalhe2(owne
     cbbGrupo = picker("cbbGrupo", "btnGrupo", btnGrupo);
     cbbTipo = picker("cbbTipo", "btnTipo", btnTipo);
     cbbFabricante = picker("cbbFabricante", "btnFabricante", btnFabricante);
+    edtVlRateio = valor("edtVlRateio");
+    edtQtdGeral = Layout::Edit(tbsPrincipal, "edtQtdGeral");
+    edtQtdGeral->setReadOnly(true);
+    edtQtdGeral->setAlignment(Qt::AlignRight);
 
     int r = 0;
     g->addWidget(rotulo(QStringLiteral("Nome do Item")), r, 0);
@@ -111,11 +102,7 @@ TfrmCadCatalogo::TfrmCadCatalogo(QWidget *owner) : TfrmCAD_SPMestreDetalhe2(owne
     g->addWidget(edtQtdGeral, r++, 3);
 
     auto *flags = new QGridLayout;
-    auto chk = [this](const char *nome, const QString &texto) {
-        auto *c = new QCheckBox(texto, tbsPrincipal);
-        c->setObjectName(QString::fromLatin1(nome));
-        return c;
-    };
+    auto chk = [this](const char *nome, const QString &texto) { return Layout::Check(tbsPrincipal, nome, texto); };
     chkSemContagem = chk("chkSemContagem", QStringLiteral("Item Sem Contagem"));
     chkDesativado = chk("chkDesativado", QStringLiteral("Item Desativado"));
     chkLocacao = chk("chkLocacao", QStringLiteral("Item Para Locação"));
@@ -135,12 +122,9 @@ TfrmCadCatalogo::TfrmCadCatalogo(QWidget *owner) : TfrmCAD_SPMestreDetalhe2(owne
 
     grbTombamento = new QGroupBox(QStringLiteral("Tombamento"), tbsPrincipal);
     auto *gt = new QGridLayout(grbTombamento);
-    chkTombamento = new QCheckBox(QStringLiteral("Item de Tombamento"), grbTombamento);
-    chkTombamento->setObjectName(QStringLiteral("chkTombamento"));
+    chkTombamento = Layout::Check(grbTombamento, "chkTombamento", QStringLiteral("Item de Tombamento"));
     lblCdTombamento = new QLabel(QStringLiteral("Código de Tombamento"), grbTombamento);
-    edtCdTombamento = new QLineEdit(grbTombamento);
-    edtCdTombamento->setObjectName(QStringLiteral("edtCdTombamento"));
-    edtCdTombamento->setMaxLength(20);
+    edtCdTombamento = Layout::Edit(grbTombamento, "edtCdTombamento", 20);
     auto *obs = new QLabel(QStringLiteral("OBS: Itens de tombamento são únicos, podem ser cadastrados em mais de um Estoque Local, mas apenas um deles "
                                           "vai ter quantidade 1, enquanto os outros locais serão 0."),
                            grbTombamento);
@@ -160,11 +144,11 @@ TfrmCadCatalogo::TfrmCadCatalogo(QWidget *owner) : TfrmCAD_SPMestreDetalhe2(owne
     pgcDados->addTab(tbsFornecedores, QStringLiteral("Fornecedores"));
     auto *vf = new QVBoxLayout(tbsFornecedores);
     qryFornecedores = new TQueryModel(this);
-    dbgFornecedores = novaGrade(tbsFornecedores, "dbgFornecedores", qryFornecedores);
+    dbgFornecedores = Layout::Grade(tbsFornecedores, "dbgFornecedores", qryFornecedores);
     vf->addWidget(dbgFornecedores, 1);
     auto *hf = new QHBoxLayout;
-    btnIncluirFornecedor = NovoBotao(tbsFornecedores, "btnIncluirFornecedor", QStringLiteral("Incluir Fornecedor"));
-    btnRemoverFornecedor = NovoBotao(tbsFornecedores, "btnRemoverFornecedor", QStringLiteral("Remover Fornecedor"));
+    btnIncluirFornecedor = Layout::Botao(tbsFornecedores, "btnIncluirFornecedor", QStringLiteral("Incluir Fornecedor"));
+    btnRemoverFornecedor = Layout::Botao(tbsFornecedores, "btnRemoverFornecedor", QStringLiteral("Remover Fornecedor"));
     hf->addWidget(btnIncluirFornecedor);
     hf->addWidget(btnRemoverFornecedor);
     hf->addStretch();
@@ -178,7 +162,7 @@ TfrmCadCatalogo::TfrmCadCatalogo(QWidget *owner) : TfrmCAD_SPMestreDetalhe2(owne
     pgcDados->addTab(tbsEstoqueLocal, QStringLiteral("Estoque Local"));
     auto *vl = new QVBoxLayout(tbsEstoqueLocal);
     qryItemLocal = new TQueryModel(this);
-    dbgItemLocal = novaGrade(tbsEstoqueLocal, "dbgItemLocal", qryItemLocal);
+    dbgItemLocal = Layout::Grade(tbsEstoqueLocal, "dbgItemLocal", qryItemLocal);
     dbgItemLocal->setToolTip(QStringLiteral("Clique duplo para alterar o valor"));
     vl->addWidget(dbgItemLocal, 1);
     vl->addWidget(new QLabel(QStringLiteral("Clique duplo para alterar o valor"), tbsEstoqueLocal));
@@ -194,7 +178,7 @@ TfrmCadCatalogo::TfrmCadCatalogo(QWidget *owner) : TfrmCAD_SPMestreDetalhe2(owne
     edtMarkup->setObjectName(QStringLiteral("edtMarkup"));
     edtImposto = new TFloatEdt(tbsComposicao);
     edtImposto->setObjectName(QStringLiteral("edtImposto"));
-    btnAplicar = NovoBotao(tbsComposicao, "btnAplicar", QStringLiteral("Aplicar"));
+    btnAplicar = Layout::Botao(tbsComposicao, "btnAplicar", QStringLiteral("Aplicar"));
     hp->addWidget(new QLabel(QStringLiteral("Percent. Markup"), tbsComposicao));
     hp->addWidget(edtMarkup);
     hp->addWidget(new QLabel(QStringLiteral("Percent. Impostos"), tbsComposicao));
@@ -223,12 +207,12 @@ TfrmCadCatalogo::TfrmCadCatalogo(QWidget *owner) : TfrmCAD_SPMestreDetalhe2(owne
     }
     vc->addLayout(gv);
     qryComposicao = new TQueryModel(this);
-    dbgComposicao = novaGrade(tbsComposicao, "dbgComposicao", qryComposicao);
+    dbgComposicao = Layout::Grade(tbsComposicao, "dbgComposicao", qryComposicao);
     vc->addWidget(dbgComposicao, 1);
     auto *hc = new QHBoxLayout;
-    btnAdicionarItem = NovoBotao(tbsComposicao, "btnAdicionarItem", QStringLiteral("Adicionar Item"));
-    btnAlterarItem = NovoBotao(tbsComposicao, "btnAlterarItem", QStringLiteral("Alterar Item"));
-    btnRemoverItem = NovoBotao(tbsComposicao, "btnRemoverItem", QStringLiteral("Remover Item"));
+    btnAdicionarItem = Layout::Botao(tbsComposicao, "btnAdicionarItem", QStringLiteral("Adicionar Item"));
+    btnAlterarItem = Layout::Botao(tbsComposicao, "btnAlterarItem", QStringLiteral("Alterar Item"));
+    btnRemoverItem = Layout::Botao(tbsComposicao, "btnRemoverItem", QStringLiteral("Remover Item"));
     hc->addWidget(btnAdicionarItem);
     hc->addWidget(btnAlterarItem);
     hc->addWidget(btnRemoverItem);
@@ -269,40 +253,24 @@ void TfrmCadCatalogo::chkTombamentoClick()
 
 void TfrmCadCatalogo::MontaQry(bool PreencherCampos)
 {
-    const bool buscando = Op() == TOperacao::l;
-    const bool registro = !buscando && (Op() == TOperacao::i || Op() == TOperacao::u || PreencherCampos);
-    QString sql = QStringLiteral("Select ");
-    if (!buscando && !registro)
-        sql += QStringLiteral("Top 100 ");
-    sql += QStringLiteral(
-        "I.idItem, I.nmItem, I.vlCompra, I.vlVenda, I.idUnidade, I.idGrupo, I.idTipoItem, I.idFabricante, I.flSemContagem, I.flDesativado,"
-        " I.vlRateio, I.flLocacao, I.flVenda, I.flContrato, I.flEmbalagem, I.flCarne, I.flCartao, I.flParcelado, I.flPermiteCompraEntrada,"
-        " I.flPedido, I.flTombamento, I.cdTombamento, I.vlPercentualMarkup, I.vlPercentualImposto, U.nmUnidade, U.sgUnidade,"
-        " CONCAT(U.nmUnidade, ' / ', U.sgUnidade) As Unidade, G.nmGrupo, PJ.nmRazaoSocial, T.nmTipoItem,"
-        " (Select ISNULL(Sum(IL.qtAtual), 0) From estItemLocal IL (NoLock) Where IL.idItem = I.idItem) As qtTotal"
-        " From estItem I (NoLock)"
-        " Inner Join estUnidade U (NoLock) On U.idUnidade = I.idUnidade"
-        " Inner Join estGrupo G (NoLock) On G.idGrupo = I.idGrupo"
-        " Inner Join estFabricante F (NoLock) On F.idFabricante = I.idFabricante"
-        " Inner Join tbgPessoaJuridica PJ (NoLock) On PJ.idPessoa = F.idPessoaJuridica"
-        " Inner Join estTipoItem T (NoLock) On T.idTipoItem = I.idTipoItem"
-        " Where ");
-    QStringList cond{CondicaoItemVisivel()};
+    TFiltros filtros;
+    filtros.Sempre(CondicaoItemVisivel(), ValoresVisibilidade());
     // the record just saved shows even when it was deactivated
-    if (chkSomenteAtivos->isChecked() && !registro)
-        cond << QStringLiteral("I.flDesativado = 0");
-    if (buscando)
-        cond << CampoLocaliza() + QStringLiteral(" like :TextoLocaliza");
-    else if (registro)
-        cond << QStringLiteral("I.idItem = :ChaveID");
-    sql += cond.join(QStringLiteral(" And ")) + QStringLiteral(" Order By I.nmItem");
-    QRY->setSql(sql);
-    BindVisibilidade(*QRY);
-    if (buscando)
-        QRY->bind(QStringLiteral(":TextoLocaliza"), likeContains(edtTextoLocaliza->text()));
-    else if (registro)
-        QRY->bind(QStringLiteral(":ChaveID"), ChaveID);
-    QRY->open();
+    if (chkSomenteAtivos->isChecked())
+        filtros.NaLista(QStringLiteral("I.flDesativado = 0"));
+    MontaQryPadrao(PreencherCampos,
+                   QStringLiteral("I.idItem, I.nmItem, I.vlCompra, I.vlVenda, I.idUnidade, I.idGrupo, I.idTipoItem, I.idFabricante, I.flSemContagem,"
+                                  " I.flDesativado, I.vlRateio, I.flLocacao, I.flVenda, I.flContrato, I.flEmbalagem, I.flCarne, I.flCartao, I.flParcelado,"
+                                  " I.flPermiteCompraEntrada, I.flPedido, I.flTombamento, I.cdTombamento, I.vlPercentualMarkup, I.vlPercentualImposto,"
+                                  " U.nmUnidade, U.sgUnidade, CONCAT(U.nmUnidade, ' / ', U.sgUnidade) As Unidade, G.nmGrupo, PJ.nmRazaoSocial, T.nmTipoItem,"
+                                  " (Select ISNULL(Sum(IL.qtAtual), 0) From estItemLocal IL (NoLock) Where IL.idItem = I.idItem) As qtTotal"),
+                   QStringLiteral("estItem I (NoLock)"
+                                  " Inner Join estUnidade U (NoLock) On U.idUnidade = I.idUnidade"
+                                  " Inner Join estGrupo G (NoLock) On G.idGrupo = I.idGrupo"
+                                  " Inner Join estFabricante F (NoLock) On F.idFabricante = I.idFabricante"
+                                  " Inner Join tbgPessoaJuridica PJ (NoLock) On PJ.idPessoa = F.idPessoaJuridica"
+                                  " Inner Join estTipoItem T (NoLock) On T.idTipoItem = I.idTipoItem"),
+                   QStringLiteral("I.idItem"), QStringLiteral("I.nmItem"), filtros, 100);
 }
 
 void TfrmCadCatalogo::SetVisible()
@@ -315,6 +283,7 @@ void TfrmCadCatalogo::SetVisible()
     AdicionaColuna(QStringLiteral("nmGrupo"), QStringLiteral("Grupo do Item"), 120, DBG, TSemFormato);
     AdicionaColuna(QStringLiteral("nmTipoItem"), QStringLiteral("Tipo de Item"), 150, DBG, TSemFormato);
     AdicionaColuna(QStringLiteral("nmRazaoSocial"), QStringLiteral("Fabricante"), 200, DBG, TSemFormato);
+    Inventario::AjustaColunas(DBG, this);
 }
 
 // ---------- pickers
@@ -467,43 +436,29 @@ void TfrmCadCatalogo::SetDelete()
     SPD.execProc();
 }
 
-void TfrmCadCatalogo::tbtGravaClick()
+bool TfrmCadCatalogo::Valida()
 {
-    if (Op() == TOperacao::i || Op() == TOperacao::u) {
-        if (edtNome->text().trimmed().size() < 2) {
-            Geral().MSG_OK(QStringLiteral("Informe o nome do Item"), false);
-            edtNome->setFocus();
-            return;
-        }
-        if (chkTombamento->isChecked()) {
-            const QString codigo = edtCdTombamento->text().trimmed();
-            if (codigo.isEmpty()) {
-                Geral().MSG_OK(QStringLiteral("Digite o código de tombamento do item."), false);
-                pgcDados->setCurrentWidget(tbsPrincipal);
-                edtCdTombamento->setFocus();
-                return;
-            }
-            const int chave = Op() == TOperacao::u ? ChaveID : 0;
-            // the item's own stock counts too, not only rows already carrying the code
-            const int acima = Geral()
-                                  .Volte(QStringLiteral("Select count(*) Qtd From vwItemLocal (NoLock) Where qtAtual > 1 And (cdTombamento = :codigo Or idItem = :idItem)"),
-                                         QStringLiteral("Qtd"), SqlParams{{QStringLiteral(":codigo"), codigo}, {QStringLiteral(":idItem"), chave}}, 0)
-                                  .toInt();
-            if (acima > 0) {
-                Geral().MSG_OK(QStringLiteral("O Item Informado Não pode estar como Tombamento, Pois tem algum Item Local com Qtd. Atual Maior que \"1\"."), false);
-                return;
-            }
-            const int repetido = Geral()
-                                     .Volte(QStringLiteral("Select count(*) Qtd From estItem (NoLock) Where cdTombamento = :codigo And idItem <> :idItem"),
-                                            QStringLiteral("Qtd"), SqlParams{{QStringLiteral(":codigo"), codigo}, {QStringLiteral(":idItem"), chave}}, 0)
-                                     .toInt();
-            if (repetido > 0) {
-                Geral().MSG_OK(QStringLiteral("Já existe Item Cadastrado pro Código Tombamento Informado."), false);
-                return;
-            }
-        }
-    }
-    TfrmCAD_SPMestreDetalhe2::tbtGravaClick();
+    if (edtNome->text().trimmed().size() < 2)
+        return Recusa(edtNome, QStringLiteral("Informe o nome do Item"));
+    if (edtVlCompra->Valor() < 0)
+        return Recusa(edtVlCompra, QStringLiteral("O valor de compra não pode ser negativo."));
+    if (edtVlVenda->Valor() < 0)
+        return Recusa(edtVlVenda, QStringLiteral("O valor de venda não pode ser negativo."));
+    if (!chkTombamento->isChecked())
+        return true;
+    const QString codigo = edtCdTombamento->text().trimmed();
+    if (codigo.isEmpty())
+        return Recusa(edtCdTombamento, QStringLiteral("Digite o código de tombamento do item."));
+    const SqlParams chaves{{QStringLiteral(":codigo"), codigo}, {QStringLiteral(":idItem"), Op() == TOperacao::u ? ChaveID : 0}};
+    // the item's own stock counts too, not only rows already carrying the code
+    if (Geral().Volte(QStringLiteral("Select count(*) Qtd From vwItemLocal (NoLock) Where qtAtual > 1 And (cdTombamento = :codigo Or idItem = :idItem)"),
+                      QStringLiteral("Qtd"), chaves, 0).toInt() > 0)
+        return Recusa(chkTombamento,
+                      QStringLiteral("O Item Informado Não pode estar como Tombamento, Pois tem algum Item Local com Qtd. Atual Maior que \"1\"."));
+    if (Geral().Volte(QStringLiteral("Select count(*) Qtd From estItem (NoLock) Where cdTombamento = :codigo And idItem <> :idItem"), QStringLiteral("Qtd"),
+                      chaves, 0).toInt() > 0)
+        return Recusa(edtCdTombamento, QStringLiteral("Já existe Item Cadastrado pro Código Tombamento Informado."));
+    return true;
 }
 
 // ---------- "Fornecedores"
@@ -519,6 +474,7 @@ void TfrmCadCatalogo::CarregaFornecedores()
     qryFornecedores->open();
     AdicionaColuna(QStringLiteral("nmPessoa"), QStringLiteral("Nome"), 350, dbgFornecedores, TSemFormato);
     AdicionaColuna(QStringLiteral("cdCNPJ"), QStringLiteral("CNPJ"), 150, dbgFornecedores, TSemFormato);
+    AjustaColunas(dbgFornecedores);
 }
 
 void TfrmCadCatalogo::btnIncluirFornecedorClick()
@@ -569,6 +525,7 @@ void TfrmCadCatalogo::CarregaItensLocais()
     AdicionaColuna(QStringLiteral("nmLocalCompleto"), QStringLiteral("Filial / Local"), 350, dbgItemLocal, TSemFormato);
     AdicionaColuna(QStringLiteral("vlLocacao"), QStringLiteral("Valor de Locação"), 120, dbgItemLocal, TFloatColumn);
     AdicionaColuna(QStringLiteral("Desativado"), QStringLiteral("Desativado"), 90, dbgItemLocal, TSemFormato);
+    AjustaColunas(dbgItemLocal);
 }
 
 void TfrmCadCatalogo::dbgItemLocalDblClick()
@@ -610,12 +567,12 @@ void TfrmCadCatalogo::CarregaComposicao()
     v.bind(QStringLiteral(":idItem"), ChaveID);
     v.open();
     auto campo = [&v](const char *n) { return v.eof() ? 0.0 : v.field(QString::fromLatin1(n)).asFloat(); };
-    lblCusto->setText(QStringLiteral("R$ ") + FormataValor(campo("vlCustoProduto")));
-    lblPrecoSugerido->setText(QStringLiteral("R$ ") + FormataValor(campo("vlPrecoVendaSugerido")));
-    lblMargem->setText(QStringLiteral("R$ ") + FormataValor(campo("vlMargem")));
-    lblImposto->setText(QStringLiteral("R$ ") + FormataValor(campo("vlImpostoAPagar")));
-    lblPercMargem->setText(FormataValor(campo("vlPercentualMargem")) + QStringLiteral(" %"));
-    lblPercImposto->setText(FormataValor(campo("vlPercentualImposto")) + QStringLiteral(" %"));
+    lblCusto->setText(Formatos::Moeda(campo("vlCustoProduto")));
+    lblPrecoSugerido->setText(Formatos::Moeda(campo("vlPrecoVendaSugerido")));
+    lblMargem->setText(Formatos::Moeda(campo("vlMargem")));
+    lblImposto->setText(Formatos::Moeda(campo("vlImpostoAPagar")));
+    lblPercMargem->setText(Formatos::Valor(campo("vlPercentualMargem")) + QStringLiteral(" %"));
+    lblPercImposto->setText(Formatos::Valor(campo("vlPercentualImposto")) + QStringLiteral(" %"));
 
     qryComposicao->setSql(QStringLiteral(
         "Select C.idComposicaoItem, C.idItem, I.nmItem, C.qtItem, C.idUnidade, CONCAT(U.nmUnidade, ' / ', U.sgUnidade) As nmUnidade,"
@@ -629,6 +586,7 @@ void TfrmCadCatalogo::CarregaComposicao()
     AdicionaColuna(QStringLiteral("nmUnidade"), QStringLiteral("Un. Medida"), 120, dbgComposicao, TSemFormato);
     AdicionaColuna(QStringLiteral("vlCusto"), QStringLiteral("Vl. Custo"), 80, dbgComposicao, TFloatColumn);
     AdicionaColuna(QStringLiteral("vlTotal"), QStringLiteral("Vl Total"), 80, dbgComposicao, TFloatColumn);
+    AjustaColunas(dbgComposicao);
 }
 
 void TfrmCadCatalogo::EditaComponente(bool alterando)

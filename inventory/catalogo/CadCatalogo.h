@@ -62,7 +62,7 @@ public:
     void SetDelete() override;
     void SetFields() override;
     void Foco() override;
-    void tbtGravaClick() override;
+    bool Valida() override;
 
     void CarregaFornecedores();
     void CarregaItensLocais();

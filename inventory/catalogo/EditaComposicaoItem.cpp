@@ -1,7 +1,8 @@
 #include "inventory/catalogo/EditaComposicaoItem.h"
 #include "app/Geral.h"
 #include "framework/NumericEdits.h"
-#include "inventory/Campos.h"
+#include "app/Formatos.h"
+#include "framework/Layout.h"
 #include "inventory/Visibilidade.h"
 
 #include <QComboBox>
@@ -27,11 +28,9 @@ TfrmEditaComposicaoItem::TfrmEditaComposicaoItem(QWidget *owner) : TfrmSimples(o
     cbbUnidade->setObjectName(QStringLiteral("cbbUnidade"));
     edtQuantidade = new TFloatEdt(this);
     edtQuantidade->setObjectName(QStringLiteral("edtQuantidade"));
-    edtVlUnitario = new QLineEdit(this);
-    edtVlUnitario->setObjectName(QStringLiteral("edtVlUnitario"));
+    edtVlUnitario = Layout::Edit(this, "edtVlUnitario");
     edtVlUnitario->setAlignment(Qt::AlignRight);
-    edtVlTotal = new QLineEdit(this);
-    edtVlTotal->setObjectName(QStringLiteral("edtVlTotal"));
+    edtVlTotal = Layout::Edit(this, "edtVlTotal");
     edtVlTotal->setReadOnly(true);
     edtVlTotal->setAlignment(Qt::AlignRight);
     f->addRow(QStringLiteral("Item"), cbbItem);
@@ -40,30 +39,16 @@ TfrmEditaComposicaoItem::TfrmEditaComposicaoItem(QWidget *owner) : TfrmSimples(o
     f->addRow(QStringLiteral("Vl. Unitário"), edtVlUnitario);
     f->addRow(QStringLiteral("Vl. Total"), edtVlTotal);
     v->addLayout(f);
-    auto *h = new QHBoxLayout;
-    h->addStretch();
-    btnOK = NovoBotao(this, "btnOK", QStringLiteral("OK"));
-    btnCancelar = NovoBotao(this, "btnCancelar", QStringLiteral("Cancelar"));
-    h->addWidget(btnOK);
-    h->addWidget(btnCancelar);
-    v->addLayout(h);
+    const auto botoes = Layout::OkCancelar(this, v, [this] { btnOKClick(); });
+    btnOK = botoes.ok;
+    btnCancelar = botoes.cancelar;
     edtQuantidade->installEventFilter(this);
     edtVlUnitario->installEventFilter(this);
-    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
-    connect(btnCancelar, &QPushButton::clicked, this, [this] { done(ModalResult::Cancel); });
 }
 
-QString TfrmEditaComposicaoItem::Formata4(double v) { return QString::number(v, 'f', 4).replace(u'.', u','); }
+QString TfrmEditaComposicaoItem::Formata4(double v) { return Formatos::Numero(v, 4, false); }
 
-double TfrmEditaComposicaoItem::Le4(const QString &texto)
-{
-    QString t = texto.trimmed();
-    t.remove(u'.');
-    t.replace(u',', u'.');
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    return ok ? v : 0;
-}
+double TfrmEditaComposicaoItem::Le4(const QString &texto) { return Formatos::Numero(texto); }
 
 void TfrmEditaComposicaoItem::Prepara(int item, int unidade, double quantidade, double valorUnitario, bool alterando)
 {
@@ -91,7 +76,7 @@ double TfrmEditaComposicaoItem::ValorUnitario() const { return Le4(edtVlUnitario
 void TfrmEditaComposicaoItem::CalculaTotal()
 {
     edtVlUnitario->setText(Formata4(ValorUnitario()));
-    edtVlTotal->setText(FormataValor(Quantidade() * ValorUnitario()));
+    edtVlTotal->setText(Formatos::Numero(Quantidade() * ValorUnitario(), 2, false));
 }
 
 bool TfrmEditaComposicaoItem::eventFilter(QObject *watched, QEvent *event)

@@ -1,15 +1,13 @@
 #include "inventory/catalogo/EditaItemLocal.h"
 #include "app/Geral.h"
 #include "framework/NumericEdits.h"
-#include "inventory/Campos.h"
+#include "framework/Layout.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-using namespace Inventario;
 
 TfrmEditaItemLocal::TfrmEditaItemLocal(QWidget *owner) : TfrmSimples(owner)
 {
@@ -24,15 +22,9 @@ TfrmEditaItemLocal::TfrmEditaItemLocal(QWidget *owner) : TfrmSimples(owner)
     edtValor->setObjectName(QStringLiteral("edtValor"));
     f->addRow(QStringLiteral("Valor de Locação"), edtValor);
     v->addLayout(f);
-    auto *h = new QHBoxLayout;
-    h->addStretch();
-    btnOK = NovoBotao(this, "btnOK", QStringLiteral("OK"));
-    btnCancelar = NovoBotao(this, "btnCancelar", QStringLiteral("Cancelar"));
-    h->addWidget(btnOK);
-    h->addWidget(btnCancelar);
-    v->addLayout(h);
-    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
-    connect(btnCancelar, &QPushButton::clicked, this, [this] { done(ModalResult::Cancel); });
+    const auto botoes = Layout::OkCancelar(this, v, [this] { btnOKClick(); });
+    btnOK = botoes.ok;
+    btnCancelar = botoes.cancelar;
 }
 
 void TfrmEditaItemLocal::btnOKClick()

@@ -1,4 +1,6 @@
 #include "inventory/locais/CadEstoqueLocal2.h"
+#include "inventory/Larguras.h"
+#include "app/Formatos.h"
 #include "app/Geral.h"
 #include "framework/NumericEdits.h"
 #include "inventory/Visibilidade.h"
@@ -22,6 +24,7 @@ using namespace Inventario;
 namespace {
 
 const QString kTitulo = QStringLiteral("Cadastro Estoque Local");
+const QString kLocalCompleto = QStringLiteral("CONCAT(F.nmFilial, ' - ', L.nmLocal)");
 
 void SomenteLeitura(QLineEdit *e, bool ro)
 {
@@ -29,7 +32,6 @@ void SomenteLeitura(QLineEdit *e, bool ro)
     e->setStyleSheet(ro ? QStringLiteral("background-color: #d8d8d8;") : QString());
 }
 
-QString decimal(double v) { return QString::number(v, 'f', 2).replace(u'.', u','); }
 
 }
 
@@ -41,8 +43,10 @@ TfrmCadEstoqueLocal2::TfrmCadEstoqueLocal2(QWidget *owner) : TfrmCad_SP2(owner)
     cmbLocalizaPor->addItem(QStringLiteral("Cód. de Barras"), QStringLiteral("IL.cdBarras"));
     cmbLocalizaPor->addItem(QStringLiteral("Local"), QStringLiteral("Local"));
     cmbLocalizaPor->addItem(QStringLiteral("Cód. Tombamento"), QStringLiteral("I.cdTombamento"));
-    chkSomenteAtivos = ChkLista(this, QStringLiteral("Somente Ativos"), true);
-    chkSomenteAtivos->setObjectName(QStringLiteral("chkSomenteAtivos"));
+    chkSomenteAtivos = CheckLista(QStringLiteral("Somente Ativos"), true, "chkSomenteAtivos");
+    // quantities move through movements and the names belong to other records
+    CamposSemConferencia = {QStringLiteral("qtAtual"), QStringLiteral("ttAtual"), QStringLiteral("nmItem"), QStringLiteral("cdTombamento"),
+                            QStringLiteral("flTombamento"), QStringLiteral("flSemContagem"), QStringLiteral("nmLocalCompleto")};
 
     SPI.setProcedureName(QStringLiteral("SPIestItemLocal2"));
     SPU.setProcedureName(QStringLiteral("SPUestItemLocal2"));
@@ -188,59 +192,37 @@ void TfrmCadEstoqueLocal2::AtualizaTitulo()
 
 void TfrmCadEstoqueLocal2::MontaQry(bool PreencherCampos)
 {
-    const bool buscando = Op() == TOperacao::l;
-    const bool registro = !buscando && (Op() == TOperacao::i || Op() == TOperacao::u || PreencherCampos);
-    const QString local = QStringLiteral("CONCAT(F.nmFilial, ' - ', L.nmLocal)");
-    QString sql = QStringLiteral("Select ");
-    if (!buscando && !registro)
-        sql += QStringLiteral("Top 25 ");
-    sql += QStringLiteral("IL.idItemLocal, IL.idItem, IL.idLocal, IL.cdBarras, IL.qtAtual, IL.qtIdeal, IL.qtSeguranca, IL.qtReposicao, IL.qtTeto,"
-                          " IL.qtDiasCompra, IL.qtDiasPrazo, IL.qtRedutor, IL.VlPercentualVenda, IL.vlCompra, IL.vlVenda, IL.vlLocacao, IL.flDesativado,"
-                          " IL.vlCompra * IL.qtAtual As ttAtual, I.nmItem, I.cdTombamento, I.flTombamento, I.flSemContagem, %1 As nmLocalCompleto"
-                          " From estItemLocal IL (NoLock) Inner Join estItem I (NoLock) On I.idItem = IL.idItem"
-                          " Inner Join estLocal L (NoLock) On L.idLocal = IL.idLocal Inner Join tbgFilial F (NoLock) On F.idFilial = L.idFilial"
-                          " Where L.flTombamento = 0 And Exists (Select 1 From estUsuarioLocal UL (NoLock) Where UL.idLocal = IL.idLocal"
-                          " And UL.idUsuario = :idUsuarioLocal) And ")
-               .arg(local);
-    QStringList cond{CondicaoItemVisivel()};
-    if (registro) {
-        cond << QStringLiteral("IL.idItemLocal = :ChaveID");
-    } else {
-        if (chkSomenteAtivos->isChecked())
-            cond << QStringLiteral("IL.flDesativado = 0");
-        if (idItemFiltro > 0)
-            cond << QStringLiteral("IL.idItem = :idItemFiltro");
-        if (idLocalFiltro > 0)
-            cond << QStringLiteral("IL.idLocal = :idLocalFiltro");
-        if (idLocalFiltro > 0 && SomenteCompraEntrada)
-            cond << QStringLiteral("I.flPermiteCompraEntrada = 1");
-        if (buscando) {
-            const QString campo = CampoLocaliza();
-            if (campo == QLatin1String("IL.cdBarras"))
-                cond << QStringLiteral("IL.cdBarras = :TextoExato");
-            else
-                cond << (campo == QLatin1String("Local") ? local : campo) + QStringLiteral(" like :TextoLocaliza");
-        }
-    }
-    sql += cond.join(QStringLiteral(" And ")) + QStringLiteral(" Order By I.nmItem, nmLocalCompleto");
-    QRY->setSql(sql);
-    BindVisibilidade(*QRY);
-    QRY->bind(QStringLiteral(":idUsuarioLocal"), Geral().idUsuario);
-    if (registro) {
-        QRY->bind(QStringLiteral(":ChaveID"), ChaveID);
-    } else {
-        if (idItemFiltro > 0)
-            QRY->bind(QStringLiteral(":idItemFiltro"), idItemFiltro);
-        if (idLocalFiltro > 0)
-            QRY->bind(QStringLiteral(":idLocalFiltro"), idLocalFiltro);
-        if (buscando) {
-            if (CampoLocaliza() == QLatin1String("IL.cdBarras"))
-                QRY->bind(QStringLiteral(":TextoExato"), edtTextoLocaliza->text().trimmed());
-            else
-                QRY->bind(QStringLiteral(":TextoLocaliza"), likeContains(edtTextoLocaliza->text()));
-        }
-    }
-    QRY->open();
+    TFiltros filtros;
+    filtros.Sempre(QStringLiteral("L.flTombamento = 0 And Exists (Select 1 From estUsuarioLocal UL (NoLock) Where UL.idLocal = IL.idLocal"
+                                  " And UL.idUsuario = :idUsuarioLocal)"),
+                   {{QStringLiteral(":idUsuarioLocal"), Geral().idUsuario}});
+    filtros.Sempre(CondicaoItemVisivel(), ValoresVisibilidade());
+    if (chkSomenteAtivos->isChecked())
+        filtros.NaLista(QStringLiteral("IL.flDesativado = 0"));
+    if (idItemFiltro > 0)
+        filtros.NaLista(QStringLiteral("IL.idItem = :idItemFiltro"), {{QStringLiteral(":idItemFiltro"), idItemFiltro}});
+    if (idLocalFiltro > 0)
+        filtros.NaLista(QStringLiteral("IL.idLocal = :idLocalFiltro"), {{QStringLiteral(":idLocalFiltro"), idLocalFiltro}});
+    if (idLocalFiltro > 0 && SomenteCompraEntrada)
+        filtros.NaLista(QStringLiteral("I.flPermiteCompraEntrada = 1"));
+    MontaQryPadrao(PreencherCampos,
+                   QStringLiteral("IL.idItemLocal, IL.idItem, IL.idLocal, IL.cdBarras, IL.qtAtual, IL.qtIdeal, IL.qtSeguranca, IL.qtReposicao, IL.qtTeto,"
+                                  " IL.qtDiasCompra, IL.qtDiasPrazo, IL.qtRedutor, IL.VlPercentualVenda, IL.vlCompra, IL.vlVenda, IL.vlLocacao, IL.flDesativado,"
+                                  " IL.vlCompra * IL.qtAtual As ttAtual, I.nmItem, I.cdTombamento, I.flTombamento, I.flSemContagem, %1 As nmLocalCompleto")
+                       .arg(kLocalCompleto),
+                   QStringLiteral("estItemLocal IL (NoLock) Inner Join estItem I (NoLock) On I.idItem = IL.idItem"
+                                  " Inner Join estLocal L (NoLock) On L.idLocal = IL.idLocal Inner Join tbgFilial F (NoLock) On F.idFilial = L.idFilial"),
+                   QStringLiteral("IL.idItemLocal"), QStringLiteral("I.nmItem, nmLocalCompleto"), filtros, 25);
+}
+
+TFiltro TfrmCadEstoqueLocal2::FiltroLocaliza() const
+{
+    const QString campo = CampoLocaliza();
+    if (campo == QLatin1String("IL.cdBarras"))
+        return LocalizaIgual(campo, edtTextoLocaliza->text().trimmed());
+    if (campo == QLatin1String("Local"))
+        return LocalizaContem(kLocalCompleto, edtTextoLocaliza->text());
+    return TfrmCad_SP2::FiltroLocaliza();
 }
 
 void TfrmCadEstoqueLocal2::SetVisible()
@@ -257,6 +239,7 @@ void TfrmCadEstoqueLocal2::SetVisible()
     AdicionaColuna(QStringLiteral("vlVenda"), QStringLiteral("Vl. Venda"), 80, DBG, TFloatColumn);
     AdicionaColuna(QStringLiteral("vlLocacao"), QStringLiteral("vl. Locação"), 80, DBG, TFloatColumn);
     AdicionaColuna(QStringLiteral("flDesativado"), QStringLiteral("Desativado"), 80, DBG, TBooleanColumn);
+    Inventario::AjustaColunas(DBG, this);
 }
 
 // ---------- data tab
@@ -340,7 +323,7 @@ void TfrmCadEstoqueLocal2::SetFields()
     edtVlCompra->SetValor(f("vlCompra").asFloat());
     edtVlVenda->SetValor(f("vlVenda").asFloat());
     edtVlLocacao->SetValor(f("vlLocacao").asFloat());
-    edtTtAtual->setText(decimal(f("ttAtual").asFloat()));
+    edtTtAtual->setText(Formatos::Valor(f("ttAtual").asFloat()));
     chkDesativado->setChecked(f("flDesativado").asBoolean());
     AjustaQuantidades();
     HabilitaEscolhas();
@@ -392,35 +375,32 @@ void TfrmCadEstoqueLocal2::Parametros(TStoredProc &sp)
     sp.setParam(QStringLiteral("@vlLocacao"), edtVlLocacao->Valor());
 }
 
-void TfrmCadEstoqueLocal2::tbtGravaClick()
+bool TfrmCadEstoqueLocal2::Valida()
 {
-    if (Op() == TOperacao::i) {
-        const int item = TGeral::CbbChave(cbbItem), local = TGeral::CbbChave(cbbLocal);
-        const SqlParams chaves{{QStringLiteral(":idItem"), item}, {QStringLiteral(":idLocal"), local}};
-        if (!Geral().Volte(QStringLiteral("Select idItemLocal From estItemLocal (NoLock) Where idItem = :idItem And idLocal = :idLocal"),
-                           QStringLiteral("idItemLocal"), chaves)
-                 .isNull()) {
-            Geral().MSG_OK(QStringLiteral("O item já foi cadastrado neste local. Não é possível gravar mais de uma vez."), false);
-            return;
-        }
-        const InfoItem inf = Info(item);
-        if (inf.tombamento) {
-            const int comEstoque = Geral()
-                                       .Volte(QStringLiteral("Select count(*) Qtd From vwItemLocal (NoLock) Where qtAtual >= 1"
-                                                             " And (cdTombamento = :codigo Or idItem = :idItem)"),
-                                              QStringLiteral("Qtd"), SqlParams{{QStringLiteral(":codigo"), inf.cdTombamento}, {QStringLiteral(":idItem"), item}}, 0)
-                                       .toInt();
-            if (comEstoque > 0) {
-                Geral().MSG_OK(QStringLiteral("Não é permitido cadastrar novamente este item, pois ele já existe em outro local com estoque 1."), false);
-                return;
-            }
-        }
-        if (TipoMovimentoAbertura().isNull()) {
-            Geral().MSG_OK(MensagemSemTipoAbertura(), false);
-            return;
-        }
-    }
-    TfrmCad_SP2::tbtGravaClick();
+    const std::pair<TFloatEdt *, const char *> valores[] = {
+        {edtVlCompra, "O valor de compra não pode ser negativo."},
+        {edtVlVenda, "O valor de venda não pode ser negativo."},
+        {edtVlLocacao, "O valor de locação não pode ser negativo."}};
+    for (const auto &[campo, mensagem] : valores)
+        if (campo->Valor() < 0)
+            return Recusa(campo, QString::fromUtf8(mensagem));
+    if (Op() != TOperacao::i)
+        return true;
+    const int item = TGeral::CbbChave(cbbItem), local = TGeral::CbbChave(cbbLocal);
+    if (!Geral().Volte(QStringLiteral("Select idItemLocal From estItemLocal (NoLock) Where idItem = :idItem And idLocal = :idLocal"),
+                       QStringLiteral("idItemLocal"), SqlParams{{QStringLiteral(":idItem"), item}, {QStringLiteral(":idLocal"), local}})
+             .isNull())
+        return Recusa(cbbItem, QStringLiteral("O item já foi cadastrado neste local. Não é possível gravar mais de uma vez."));
+    const InfoItem inf = Info(item);
+    if (inf.tombamento
+        && Geral().Volte(QStringLiteral("Select count(*) Qtd From vwItemLocal (NoLock) Where qtAtual >= 1 And (cdTombamento = :codigo Or idItem = :idItem)"),
+                         QStringLiteral("Qtd"), SqlParams{{QStringLiteral(":codigo"), inf.cdTombamento}, {QStringLiteral(":idItem"), item}}, 0)
+                   .toInt()
+               > 0)
+        return Recusa(cbbItem, QStringLiteral("Não é permitido cadastrar novamente este item, pois ele já existe em outro local com estoque 1."));
+    if (TipoMovimentoAbertura().isNull())
+        return Recusa(nullptr, MensagemSemTipoAbertura());
+    return true;
 }
 
 void TfrmCadEstoqueLocal2::SetInsert()
@@ -429,14 +409,14 @@ void TfrmCadEstoqueLocal2::SetInsert()
     SPI.setParam(QStringLiteral("@cdBarras"), VarNull());
     Parametros(SPI);
     // the item local and its opening record are saved together, or neither
-    EmTransacao([&] {
-        SPI.execProc();
-        if (SPI.retorno() == -1)
-            throw DbError(QStringLiteral("Tentativa de Inserir falhou!"));
-        const int novo = SPI.param(QStringLiteral("@idItemLocal")).toInt();
-        RegistraAbertura({novo, edtQtAtual->Valor(), edtVlCompra->Valor(), QStringLiteral("Cadastro inicial de item"), {}, {}});
-        ChaveID = novo;
-    });
+    TTransacao t;
+    t.exec(SPI);
+    if (SPI.retorno() == -1)
+        return;   // rolled back; the window reports it from SPI
+    const int novo = SPI.param(QStringLiteral("@idItemLocal")).toInt();
+    RegistraAbertura({novo, edtQtAtual->Valor(), edtVlCompra->Valor(), QStringLiteral("Cadastro inicial de item"), {}, {}});
+    t.commit();
+    ChaveID = novo;
     edtCdBarras->setText(Geral()
                              .Volte(QStringLiteral("Select cdBarras From estItemLocal (NoLock) Where idItemLocal = :id"), QStringLiteral("cdBarras"),
                                     SqlParams{{QStringLiteral(":id"), ChaveID}}, QString())

@@ -44,7 +44,8 @@ public:
     void SetDelete() override;
     void SetFields() override;
     void Foco() override;
-    void tbtGravaClick() override;
+    bool Valida() override;
+    TFiltro FiltroLocaliza() const override;
     void tbtIncluiClick() override;
     void tbtAlteraClick() override;
     void tbtCancelaClick() override;

@@ -1,5 +1,7 @@
 #include "inventory/locais/CadLocal.h"
+#include "inventory/Larguras.h"
 #include "app/Geral.h"
+#include "framework/Layout.h"
 #include "inventory/Campos.h"
 #include "inventory/Visibilidade.h"
 
@@ -18,19 +20,15 @@ TfrmCadLocal::TfrmCadLocal(QWidget *owner) : TfrmCad_SP(owner)
     cmbLocalizaPor->addItem(QStringLiteral("Filial"), QStringLiteral("F.nmFilial"));
     cmbLocalizaPor->addItem(QStringLiteral("Local"), QStringLiteral("L.nmLocal"));
     cmbLocalizaPor->addItem(QStringLiteral("Tipo de Local"), QStringLiteral("T.nmTipoLocal"));
-    chkFiltroTombamento = ChkLista(this, QStringLiteral("Tombamento"), false);
-    chkFiltroTombamento->setObjectName(QStringLiteral("chkFiltroTombamento"));
-    chkFiltroDesativado = ChkLista(this, QStringLiteral("Desativado"), false);
-    chkFiltroDesativado->setObjectName(QStringLiteral("chkFiltroDesativado"));
+    chkFiltroTombamento = CheckLista(QStringLiteral("Tombamento"), false, "chkFiltroTombamento");
+    chkFiltroDesativado = CheckLista(QStringLiteral("Desativado"), false, "chkFiltroDesativado");
 
     SPI.setProcedureName(QStringLiteral("SPIestLocal2"));
     SPU.setProcedureName(QStringLiteral("SPUestLocal2"));
     SPD.setProcedureName(QStringLiteral("SPDestlocal"));
 
     auto *f = new QFormLayout(tbsDados);
-    edtDescricao = new QLineEdit(tbsDados);
-    edtDescricao->setObjectName(QStringLiteral("edtDescricao"));
-    edtDescricao->setMaxLength(50);
+    edtDescricao = Layout::Edit(tbsDados, "edtDescricao", 50);
     cbbFilial = new QComboBox(tbsDados);
     cbbFilial->setObjectName(QStringLiteral("cbbFilial"));
     cbbTipoLocal = new QComboBox(tbsDados);
@@ -69,23 +67,19 @@ void TfrmCadLocal::chkTombamentoClick()
 
 void TfrmCadLocal::MontaQry(bool PreencherCampos)
 {
-    QString filtro = QStringLiteral("L.flDesativado = :flDesativado");
+    TFiltros filtros;
+    filtros.NaLista(QStringLiteral("L.flDesativado = :flDesativado"), {{QStringLiteral(":flDesativado"), chkFiltroDesativado->isChecked() ? 1 : 0}});
     if (chkFiltroTombamento->isChecked())
-        filtro += QStringLiteral(" And L.flTombamento = 1");
+        filtros.NaLista(QStringLiteral("L.flTombamento = 1"));
     if (idUsuarioFiltro > 0)
-        filtro += QStringLiteral(" And Exists (Select 1 From estUsuarioLocal UL (NoLock) Where UL.idLocal = L.idLocal And UL.idUsuario = :idUsuarioFiltro)");
-    const bool registro = Op() != TOperacao::l && (Editando(Op()) || PreencherCampos);
+        filtros.NaLista(QStringLiteral("Exists (Select 1 From estUsuarioLocal UL (NoLock) Where UL.idLocal = L.idLocal And UL.idUsuario = :idUsuarioFiltro)"),
+                        {{QStringLiteral(":idUsuarioFiltro"), idUsuarioFiltro}});
     MontaQryPadrao(PreencherCampos,
                    QStringLiteral("L.idLocal, L.nmLocal, L.idFilial, L.idTipoLocal, L.flTombamento, L.flDesativado, L.flCentroDistribuicao,"
                                   " L.flRepasseFlores, F.nmFilial, T.nmTipoLocal, CONCAT(F.nmFilial, ' - ', L.nmLocal) As nmLocalCompleto"),
                    QStringLiteral("estLocal L (NoLock) Inner Join tbgFilial F (NoLock) On F.idFilial = L.idFilial"
                                   " Left Join estTipoLocal T (NoLock) On T.idTipoLocal = L.idTipoLocal"),
-                   QStringLiteral("L.idLocal"), QStringLiteral("F.nmFilial, L.nmLocal"), registro ? QString() : filtro, 50);
-    if (!registro) {
-        QRY->bind(QStringLiteral(":flDesativado"), chkFiltroDesativado->isChecked() ? 1 : 0);
-        if (idUsuarioFiltro > 0)
-            QRY->bind(QStringLiteral(":idUsuarioFiltro"), idUsuarioFiltro);
-    }
+                   QStringLiteral("L.idLocal"), QStringLiteral("F.nmFilial, L.nmLocal"), filtros, 50);
 }
 
 void TfrmCadLocal::RetornaDados()
@@ -104,6 +98,7 @@ void TfrmCadLocal::SetVisible()
     AdicionaColuna(QStringLiteral("flTombamento"), QStringLiteral("Tombamento"), 100, dbg, TBooleanColumn);
     AdicionaColuna(QStringLiteral("flDesativado"), QStringLiteral("Desativado"), 100, dbg, TBooleanColumn);
     AdicionaColuna(QStringLiteral("flRepasseFlores"), QStringLiteral("Repasse Flor"), 100, dbg, TBooleanColumn);
+    Inventario::AjustaColunas(dbg, this);
 }
 
 void TfrmCadLocal::Parametros(TStoredProc &sp)
@@ -145,20 +140,9 @@ void TfrmCadLocal::SetFields()
 
 void TfrmCadLocal::Foco() { edtDescricao->setFocus(); }
 
-void TfrmCadLocal::tbtGravaClick()
+bool TfrmCadLocal::Valida()
 {
-    if (Editando(Op())) {
-        chkTombamentoClick();
-        if (edtDescricao->text().trimmed().isEmpty()) {
-            Geral().MSG_OK(QStringLiteral("Campo Descrição é Obrigatório"), false);
-            edtDescricao->setFocus();
-            return;
-        }
-        if (TGeral::CbbChave(cbbTipoLocal) <= 0) {
-            Geral().MSG_OK(QStringLiteral("Você deve Escolher um Tipo de Local."), false);
-            cbbTipoLocal->setFocus();
-            return;
-        }
-    }
-    TfrmCad_SP::tbtGravaClick();
+    chkTombamentoClick();
+    return Obrigatorio(edtDescricao, QStringLiteral("Campo Descrição é Obrigatório"))
+           && Obrigatorio(cbbTipoLocal, QStringLiteral("Você deve Escolher um Tipo de Local."));
 }

@@ -32,7 +32,7 @@ public:
     void SetKey() override;
     void SetFields() override;
     void Foco() override;
-    void tbtGravaClick() override;
+    bool Valida() override;
     void chkTombamentoClick();
 
 private:

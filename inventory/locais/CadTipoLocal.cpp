@@ -1,12 +1,10 @@
 #include "inventory/locais/CadTipoLocal.h"
-#include "app/Geral.h"
-#include "inventory/Campos.h"
+#include "inventory/Larguras.h"
+#include "framework/Layout.h"
 
 #include <QComboBox>
 #include <QFormLayout>
 #include <QLineEdit>
-
-using namespace Inventario;
 
 TfrmCadTipoLocal::TfrmCadTipoLocal(QWidget *owner) : TfrmCad_SP(owner)
 {
@@ -16,10 +14,7 @@ TfrmCadTipoLocal::TfrmCadTipoLocal(QWidget *owner) : TfrmCad_SP(owner)
     SPU.setProcedureName(QStringLiteral("SPUestTipoLocal"));
     SPD.setProcedureName(QStringLiteral("SPDestTipoLocal"));
     auto *f = new QFormLayout(tbsDados);
-    edtTipoLocal = new QLineEdit(tbsDados);
-    edtTipoLocal->setObjectName(QStringLiteral("edtTipoLocal"));
-    edtTipoLocal->setMaxLength(50);
-    f->addRow(QStringLiteral("Tipo de Local:"), edtTipoLocal);
+    edtTipoLocal = Layout::Edit(f, QStringLiteral("Tipo de Local:"), "edtTipoLocal", 50);
 }
 
 void TfrmCadTipoLocal::MontaQry(bool PreencherCampos)
@@ -28,7 +23,11 @@ void TfrmCadTipoLocal::MontaQry(bool PreencherCampos)
                    QStringLiteral("nmTipoLocal"));
 }
 
-void TfrmCadTipoLocal::SetVisible() { AdicionaColuna(QStringLiteral("nmTipoLocal"), QStringLiteral("Tipo de Local"), 350, dbg, TSemFormato); }
+void TfrmCadTipoLocal::SetVisible()
+{
+    AdicionaColuna(QStringLiteral("nmTipoLocal"), QStringLiteral("Tipo de Local"), 350, dbg, TSemFormato);
+    Inventario::AjustaColunas(dbg, this);
+}
 
 void TfrmCadTipoLocal::SetInsert() { SPI.setParam(QStringLiteral("@nmTipoLocal"), edtTipoLocal->text().trimmed().toUpper()); }
 
@@ -51,12 +50,4 @@ void TfrmCadTipoLocal::SetFields()
 
 void TfrmCadTipoLocal::Foco() { edtTipoLocal->setFocus(); }
 
-void TfrmCadTipoLocal::tbtGravaClick()
-{
-    if (Editando(Op()) && edtTipoLocal->text().trimmed().isEmpty()) {
-        Geral().MSG_OK(QStringLiteral("Informe o tipo de local."), false);
-        edtTipoLocal->setFocus();
-        return;
-    }
-    TfrmCad_SP::tbtGravaClick();
-}
+bool TfrmCadTipoLocal::Valida() { return Obrigatorio(edtTipoLocal, QStringLiteral("Informe o tipo de local.")); }

@@ -1,8 +1,8 @@
 #include "inventory/locais/DefinirValores.h"
+#include "app/Formatos.h"
 #include "app/Geral.h"
 #include "framework/Cad.h"
 #include "framework/NumericEdits.h"
-#include "inventory/Visibilidade.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -14,7 +14,9 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-using namespace Inventario;
+namespace {
+constexpr int kValorLido = Qt::UserRole + 1;
+}
 
 TfrmDefinirValores::TfrmDefinirValores(QWidget *owner) : TfrmSimples(owner)
 {
@@ -89,9 +91,11 @@ void TfrmDefinirValores::btnLocalizaClick()
         item->setFlags(item->flags() & ~Qt::ItemIsEditable);
         grdValores->setItem(linha, 0, item);
         for (int c : {1, 2}) {
-            const QString texto = FormataValor(q.field(c == 1 ? QStringLiteral("vlVenda") : QStringLiteral("vlLocacao")).asFloat()).remove(u'.');
+            const double valor = q.field(c == 1 ? QStringLiteral("vlVenda") : QStringLiteral("vlLocacao")).asFloat();
+            const QString texto = Formatos::Numero(valor, 2, false);
             auto *cel = new QTableWidgetItem(texto);
             cel->setData(Qt::UserRole, texto);   // last valid text
+            cel->setData(kValorLido, valor);     // what "Definir" compares with
             cel->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             grdValores->setItem(linha, c, cel);
         }
@@ -116,6 +120,54 @@ void TfrmDefinirValores::CelulaAlterada(int linha, int coluna)
     cel->setData(Qt::UserRole, cel->text());
 }
 
+namespace {
+
+// Values compared as shown, to the cent.
+bool Iguais(double a, double b) { return qRound64(a * 100) == qRound64(b * 100); }
+
+// Rental value of one item local.
+void GravaLocacao(TTransacao &t, qint64 idItemLocal, double valor)
+{
+    TStoredProc sp(nullptr, QStringLiteral("SPUestItemLocal_vlLocacao"));
+    sp.setParam(QStringLiteral("@idItemLocal"), idItemLocal);
+    sp.setParam(QStringLiteral("@vlLocacao"), valor);
+    t.exige(sp, QStringLiteral("Créditos Não Foram Lançados."));
+}
+
+// Writes what the user changed in one row. The grid shows one rental value per item (its first
+// item local's), but every item local keeps its own: a changed rental is written to each of them,
+// an unchanged one is left as each has it. The sale value goes to the item and its item locals
+// through SPUestItemLocalValores2, which also writes a rental value everywhere, so the item
+// locals' own rentals are put back after it.
+void GravaLinha(TTransacao &t, int idItem, bool mudouVenda, double venda, bool mudouLocacao, double locacao)
+{
+    QList<std::pair<qint64, double>> locacoes;
+    TQuery q(QStringLiteral("Select idItemLocal, vlLocacao From estItemLocal Where idItem = :idItem Order By idItemLocal"));
+    q.bind(QStringLiteral(":idItem"), idItem);
+    for (q.open(); !q.eof(); q.next())
+        locacoes.append({q.field(QStringLiteral("idItemLocal")).asInteger(), q.field(QStringLiteral("vlLocacao")).asFloat()});
+    q.close();
+    if (!mudouVenda) {
+        for (const auto &[idItemLocal, atual] : std::as_const(locacoes))
+            if (!Iguais(atual, locacao))
+                GravaLocacao(t, idItemLocal, locacao);
+        return;
+    }
+    const double escrita = mudouLocacao || locacoes.isEmpty() ? locacao : locacoes.first().second;
+    TStoredProc sp(nullptr, QStringLiteral("SPUestItemLocalValores2"));
+    sp.setParam(QStringLiteral("@idItem"), idItem);
+    sp.setParam(QStringLiteral("@vlVenda"), venda);
+    sp.setParam(QStringLiteral("@vlLocacao"), escrita);
+    t.exige(sp, QStringLiteral("Créditos Não Foram Lançados."));
+    if (mudouLocacao)
+        return;
+    for (const auto &[idItemLocal, atual] : std::as_const(locacoes))
+        if (!Iguais(atual, escrita))
+            GravaLocacao(t, idItemLocal, atual);
+}
+
+}
+
 void TfrmDefinirValores::btnDefinirClick()
 {
     const int total = grdValores->rowCount();
@@ -124,31 +176,40 @@ void TfrmDefinirValores::btnDefinirClick()
     lblPercentual->setText(QStringLiteral("0%"));
     pgbProgresso->show();
     lblPercentual->show();
+    auto celula = [this](int linha, int coluna, double &valor, double &lido) {
+        QTableWidgetItem *cel = grdValores->item(linha, coluna);
+        LeCelula(cel ? cel->text() : QString(), valor);
+        lido = cel ? cel->data(kValorLido).toDouble() : 0;
+        return !Iguais(valor, lido);
+    };
     try {
         // every row, or none: a failure half-way leaves all values as they were
-        EmTransacao([&] {
-            for (int linha = 0; linha < total; ++linha) {
-                double venda = 0, locacao = 0;
-                LeCelula(grdValores->item(linha, 1) ? grdValores->item(linha, 1)->text() : QString(), venda);
-                LeCelula(grdValores->item(linha, 2) ? grdValores->item(linha, 2)->text() : QString(), locacao);
-                TStoredProc sp(nullptr, QStringLiteral("SPUestItemLocalValores2"));
-                sp.setParam(QStringLiteral("@idItem"), grdValores->item(linha, 0)->data(Qt::UserRole).toInt());
-                sp.setParam(QStringLiteral("@vlVenda"), venda);
-                sp.setParam(QStringLiteral("@vlLocacao"), locacao);
-                sp.execProc();
-                if (sp.retorno() == -1)
-                    throw DbError(QStringLiteral("Créditos Não Foram Lançados."));
-                pgbProgresso->setValue(linha + 1);
-                lblPercentual->setText(QString::number((linha + 1) * 100.0 / total, 'f', 2).replace(u'.', u',') + u'%');
-                QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            }
-        });
+        TTransacao t;
+        for (int linha = 0; linha < total; ++linha) {
+            double venda = 0, locacao = 0, vendaLida = 0, locacaoLida = 0;
+            const bool mudouVenda = celula(linha, 1, venda, vendaLida);
+            const bool mudouLocacao = celula(linha, 2, locacao, locacaoLida);
+            if (mudouVenda || mudouLocacao)
+                GravaLinha(t, grdValores->item(linha, 0)->data(Qt::UserRole).toInt(), mudouVenda, venda, mudouLocacao, locacao);
+            pgbProgresso->setValue(linha + 1);
+            lblPercentual->setText(Formatos::Percentual((linha + 1) * 100.0 / total));
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+        t.commit();
     } catch (...) {
         pgbProgresso->hide();
         lblPercentual->hide();
         Geral().MSG_OK(QStringLiteral("Créditos Não Foram Lançados."), true);
         return;
     }
+    // what was written is now what the grid compares with
+    for (int linha = 0; linha < total; ++linha)
+        for (int c : {1, 2})
+            if (QTableWidgetItem *cel = grdValores->item(linha, c)) {
+                double v = 0;
+                LeCelula(cel->text(), v);
+                cel->setData(kValorLido, v);
+            }
     Geral().MSG_OK(QStringLiteral("Créditos Definidos com Sucesso!"), false);
     pgbProgresso->hide();
     lblPercentual->hide();

@@ -7,8 +7,8 @@ class QProgressBar;
 class QPushButton;
 class QTableWidget;
 
-// Sale and rental value of many items at once. "Definir" writes every row in one transaction:
-// all rows are saved, or none.
+// Sale and rental value of many items at once. "Definir" writes what the user changed, row by row,
+// in one transaction: all rows are saved, or none.
 class TfrmDefinirValores : public TfrmSimples {
     Q_OBJECT
 public:

@@ -1,7 +1,10 @@
 #include "inventory/registros/CadEmpresaVinculada.h"
+#include "inventory/Larguras.h"
+#include "app/Formatos.h"
 #include "app/Geral.h"
-#include "inventory/registros/CadPessoaJuridica.h"
+#include "framework/Layout.h"
 #include "inventory/Campos.h"
+#include "inventory/registros/CadPessoaJuridica.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -12,18 +15,21 @@
 
 using namespace Inventario;
 
+namespace {
+const QString kCampoCNPJ = QStringLiteral("PJ.cdCNPJ");
+}
+
 TfrmCadEmpresaVinculada::TfrmCadEmpresaVinculada(QWidget *owner, const QString &tabela, const QString &chave, const QString &tituloNome)
     : TfrmCad_SP(owner), m_tabela(tabela), m_chave(chave), m_tituloNome(tituloNome)
 {
     cmbLocalizaPor->addItem(QStringLiteral("Nome"), QStringLiteral("P.nmPessoa"));
-    cmbLocalizaPor->addItem(QStringLiteral("CNPJ"), QStringLiteral("PJ.cdCNPJ"));
-    connect(cmbLocalizaPor, &QComboBox::currentIndexChanged, this, [this] {
-        EdtTextoLocaliza->setInputMask(CampoLocaliza() == QLatin1String("PJ.cdCNPJ") ? MascaraCNPJ : QString());
-    });
+    cmbLocalizaPor->addItem(QStringLiteral("CNPJ"), kCampoCNPJ);
+    connect(cmbLocalizaPor, &QComboBox::currentIndexChanged, this,
+            [this] { EdtTextoLocaliza->setInputMask(CampoLocaliza() == kCampoCNPJ ? MascaraCNPJ : QString()); });
 
     auto *f = new QFormLayout(tbsDados);
     auto *linha = new QHBoxLayout;
-    edtNome = NovoEdit(tbsDados, "edtNome", 0);
+    edtNome = Layout::Edit(tbsDados, "edtNome");
     edtNome->setReadOnly(true);
     btnPessoaJuridica = new QToolButton(tbsDados);
     btnPessoaJuridica->setObjectName(QStringLiteral("btnPessoaJuridica"));
@@ -31,27 +37,27 @@ TfrmCadEmpresaVinculada::TfrmCadEmpresaVinculada(QWidget *owner, const QString &
     btnPessoaJuridica->setToolTip(QStringLiteral("Pesquisar..."));
     linha->addWidget(edtNome, 1);
     linha->addWidget(btnPessoaJuridica);
-    edtCNPJ = NovoEdit(tbsDados, "edtCNPJ", 0);
-    edtCNPJ->setReadOnly(true);
-    edtTelefones = NovoEdit(tbsDados, "edtTelefones", 0);
-    edtTelefones->setReadOnly(true);
     f->addRow(tituloNome, linha);
-    f->addRow(QStringLiteral("CNPJ"), edtCNPJ);
-    f->addRow(QStringLiteral("Telefones"), edtTelefones);
+    edtCNPJ = Layout::Edit(f, QStringLiteral("CNPJ"), "edtCNPJ");
+    edtCNPJ->setReadOnly(true);
+    edtTelefones = Layout::Edit(f, QStringLiteral("Telefones"), "edtTelefones");
+    edtTelefones->setReadOnly(true);
     connect(btnPessoaJuridica, &QToolButton::clicked, this, [this] { Protegido([this] { btnPessoaJuridicaClick(); }); });
 }
 
 void TfrmCadEmpresaVinculada::MontaQry(bool PreencherCampos)
 {
-    MontaQryPadrao(PreencherCampos,
-                   QStringLiteral("X.%1, X.idPessoaJuridica, P.nmPessoa, PJ.cdCNPJ, P.cdTelefones").arg(m_chave),
+    MontaQryPadrao(PreencherCampos, QStringLiteral("X.%1, X.idPessoaJuridica, P.nmPessoa, PJ.cdCNPJ, P.cdTelefones").arg(m_chave),
                    Tabela(m_tabela) + QStringLiteral(" X (NoLock) Inner Join tbgPessoaJuridica PJ (NoLock) On PJ.idPessoa = X.idPessoaJuridica"
                                                      " Inner Join tbgPessoa P (NoLock) On P.idPessoa = PJ.idPessoa"),
                    QStringLiteral("X.") + m_chave, QStringLiteral("P.nmPessoa"));
-    // the CNPJ is stored as digits alone
-    if (Op() == TOperacao::l && CampoLocaliza() == QLatin1String("PJ.cdCNPJ")) {
-        QRY->bind(QStringLiteral(":TextoLocaliza"), likeContains(TGeral::RetornaNumeros(EdtTextoLocaliza->text())));
-    }
+}
+
+TFiltro TfrmCadEmpresaVinculada::FiltroLocaliza() const
+{
+    if (CampoLocaliza() == kCampoCNPJ)
+        return LocalizaContem(kCampoCNPJ, Formatos::SoDigitos(EdtTextoLocaliza->text()));
+    return TfrmCad_SP::FiltroLocaliza();
 }
 
 void TfrmCadEmpresaVinculada::SetVisible()
@@ -59,6 +65,7 @@ void TfrmCadEmpresaVinculada::SetVisible()
     AdicionaColuna(QStringLiteral("nmPessoa"), m_tituloNome, 300, dbg, TSemFormato);
     AdicionaColuna(QStringLiteral("cdCNPJ"), QStringLiteral("CNPJ"), 130, dbg, TSemFormato);
     AdicionaColuna(QStringLiteral("cdTelefones"), QStringLiteral("Telefone"), 200, dbg, TSemFormato);
+    Inventario::AjustaColunas(dbg, this);
 }
 
 void TfrmCadEmpresaVinculada::SetInsert() { SPI.setParam(QStringLiteral("@idPessoaJuridica"), idPessoaJuridica); }
@@ -92,26 +99,19 @@ void TfrmCadEmpresaVinculada::tbtIncluiClick()
 
 void TfrmCadEmpresaVinculada::Foco() { btnPessoaJuridica->setFocus(); }
 
-void TfrmCadEmpresaVinculada::tbtGravaClick()
+bool TfrmCadEmpresaVinculada::Valida()
 {
-    if (Editando(Op()) && idPessoaJuridica <= 0) {
-        Geral().MSG_OK(QStringLiteral("Escolha uma pessoa jurídica cadastrada."), false);
-        btnPessoaJuridica->setFocus();
-        return;
-    }
-    TfrmCad_SP::tbtGravaClick();
+    return idPessoaJuridica > 0 || Recusa(btnPessoaJuridica, QStringLiteral("Escolha uma pessoa jurídica cadastrada."));
 }
 
 void TfrmCadEmpresaVinculada::btnPessoaJuridicaClick()
 {
-    TfrmCadPessoaJuridica *frm = nullptr;
     const QPoint origem = mapToGlobal(QPoint(25, 25));
-    const bool filtrar = Op() == TOperacao::u && idPessoaJuridica > 0;
-    frm = new TfrmCadPessoaJuridica();
+    auto *frm = new TfrmCadPessoaJuridica();
     frm->Secundaria = true;
     frm->Consulta = false;
     frm->setPosicao(origem.x(), origem.y());
-    if (filtrar)
+    if (Op() == TOperacao::u && idPessoaJuridica > 0)
         frm->idPessoaFiltro = idPessoaJuridica;
     const int r = frm->exec();
     delete frm;

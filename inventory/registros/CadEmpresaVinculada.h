@@ -22,7 +22,9 @@ public:
     void SetKey() override;
     void SetFields() override;
     void Foco() override;
-    void tbtGravaClick() override;
+    bool Valida() override;
+    // "CNPJ" searches the digits typed so far (the column holds digits alone).
+    TFiltro FiltroLocaliza() const override;
     void tbtIncluiClick() override;
     void btnPessoaJuridicaClick();
     // Shows the entity's name, CNPJ and telephones.

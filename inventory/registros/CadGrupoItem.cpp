@@ -1,6 +1,6 @@
 #include "inventory/registros/CadGrupoItem.h"
-#include "app/Geral.h"
-#include "inventory/Visibilidade.h"
+#include "inventory/Larguras.h"
+#include "framework/Layout.h"
 #include "inventory/Campos.h"
 
 #include <QCheckBox>
@@ -15,20 +15,17 @@ TfrmCadGrupoItem::TfrmCadGrupoItem(QWidget *owner) : TfrmCad_SP(owner)
     setWindowTitle(QStringLiteral("Cadastro Grupo de Itens"));
     cmbLocalizaPor->addItem(QStringLiteral("Nome"), QStringLiteral("nmGrupo"));
     cmbLocalizaPor->addItem(QStringLiteral("Código"), QStringLiteral("cdGrupo"));
-    chkSomenteAtivos = ChkLista(this, QStringLiteral("Somente Ativos"), true);
-    chkSomenteAtivos->setObjectName(QStringLiteral("chkSomenteAtivos"));
+    chkSomenteAtivos = CheckLista(QStringLiteral("Somente Ativos"), true, "chkSomenteAtivos");
 
     SPI.setProcedureName(QStringLiteral("SPIestGrupo"));
     SPU.setProcedureName(QStringLiteral("SPUestGrupo"));
     SPD.setProcedureName(QStringLiteral("SPDestGrupo"));
 
     auto *f = new QFormLayout(tbsDados);
-    edtCodigo = NovoEdit(tbsDados, "edtCodigo", 20);
+    edtCodigo = Layout::Edit(f, QStringLiteral("Cód. Grupo"), "edtCodigo", 20);
     edtCodigo->setMaximumWidth(150);
-    edtNome = NovoEdit(tbsDados, "edtNome", 50);
-    chkDesativado = NovoChk(tbsDados, "chkDesativado", QStringLiteral("Desativado"));
-    f->addRow(QStringLiteral("Cód. Grupo"), edtCodigo);
-    f->addRow(QStringLiteral("Nome do Grupo"), edtNome);
+    edtNome = Layout::Edit(f, QStringLiteral("Nome do Grupo"), "edtNome", 50);
+    chkDesativado = Layout::Check(tbsDados, "chkDesativado", QStringLiteral("Desativado"));
     f->addRow(QString(), chkDesativado);
 }
 
@@ -37,7 +34,7 @@ void TfrmCadGrupoItem::MontaQry(bool PreencherCampos)
     MontaQryPadrao(PreencherCampos,
                    QStringLiteral("idGrupo, nmGrupo, cdGrupo, flDesativado, Case When flDesativado = 1 Then 'Desativado' Else 'Ativado' End As Status"),
                    Tabela(QStringLiteral("estGrupo")) + QStringLiteral(" (NoLock)"), QStringLiteral("idGrupo"), QStringLiteral("nmGrupo"),
-                   chkSomenteAtivos->isChecked() ? QStringLiteral("flDesativado = 0") : QString());
+                   TFiltros().NaLista(chkSomenteAtivos->isChecked() ? QStringLiteral("flDesativado = 0") : QString()));
 }
 
 void TfrmCadGrupoItem::SetVisible()
@@ -45,6 +42,7 @@ void TfrmCadGrupoItem::SetVisible()
     AdicionaColuna(QStringLiteral("nmGrupo"), QStringLiteral("Nome do Grupo"), 300, dbg, TSemFormato);
     AdicionaColuna(QStringLiteral("cdGrupo"), QStringLiteral("Cód.Grupo "), 100, dbg, TSemFormato);
     AdicionaColuna(QStringLiteral("Status"), QStringLiteral("Status"), 100, dbg, TSemFormato);
+    Inventario::AjustaColunas(dbg, this);
 }
 
 void TfrmCadGrupoItem::SetInsert()
@@ -77,12 +75,4 @@ void TfrmCadGrupoItem::SetFields()
 
 void TfrmCadGrupoItem::Foco() { edtCodigo->setFocus(); }
 
-void TfrmCadGrupoItem::tbtGravaClick()
-{
-    if (Editando(Op()) && edtNome->text().trimmed().isEmpty()) {
-        Geral().MSG_OK(QStringLiteral("Informe o nome do grupo."), false);
-        edtNome->setFocus();
-        return;
-    }
-    TfrmCad_SP::tbtGravaClick();
-}
+bool TfrmCadGrupoItem::Valida() { return Obrigatorio(edtNome, QStringLiteral("Informe o nome do grupo.")); }

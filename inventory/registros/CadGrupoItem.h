@@ -23,5 +23,5 @@ public:
     void SetKey() override;
     void SetFields() override;
     void Foco() override;
-    void tbtGravaClick() override;
+    bool Valida() override;
 };

@@ -1,6 +1,9 @@
 #include "inventory/registros/CadPessoaJuridica.h"
+#include "inventory/Larguras.h"
+#include "app/Formatos.h"
 #include "app/Geral.h"
 #include "app/Validacao.h"
+#include "framework/Layout.h"
 #include "inventory/Campos.h"
 
 #include <QComboBox>
@@ -25,25 +28,18 @@ TfrmCadPessoaJuridica::TfrmCadPessoaJuridica(QWidget *owner) : TfrmCad_SP(owner)
     SPD.setProcedureName(QStringLiteral("SPNDtbgPessoaJuridica"));
 
     auto *f = new QFormLayout(tbsDados);
-    edtRazaoSocial = NovoEdit(tbsDados, "edtRazaoSocial", 70);
-    edtCNPJ = NovoEdit(tbsDados, "edtCNPJ", 0);
+    edtRazaoSocial = Layout::Edit(f, QStringLiteral("Razão Social"), "edtRazaoSocial", 70);
+    edtCNPJ = Layout::Edit(f, QStringLiteral("CNPJ"), "edtCNPJ");
     edtCNPJ->setInputMask(MascaraCNPJ);
     edtCNPJ->setMaximumWidth(180);
-    edtNomeFantasia = NovoEdit(tbsDados, "edtNomeFantasia", 50);
-    edtTelefones = NovoEdit(tbsDados, "edtTelefones", 200);
-    edtEmail = NovoEdit(tbsDados, "edtEmail", 70);
-    f->addRow(QStringLiteral("Razão Social"), edtRazaoSocial);
-    f->addRow(QStringLiteral("CNPJ"), edtCNPJ);
-    f->addRow(QStringLiteral("Nome Fantasia"), edtNomeFantasia);
-    f->addRow(QStringLiteral("Telefones"), edtTelefones);
-    f->addRow(QStringLiteral("E-mail"), edtEmail);
+    edtNomeFantasia = Layout::Edit(f, QStringLiteral("Nome Fantasia"), "edtNomeFantasia", 50);
+    edtTelefones = Layout::Edit(f, QStringLiteral("Telefones"), "edtTelefones", 200);
+    edtEmail = Layout::Edit(f, QStringLiteral("E-mail"), "edtEmail", 70);
     auto *area = new QGroupBox(QStringLiteral("Área Cliente"), tbsDados);
     auto *fa = new QFormLayout(area);
-    edtEmailResponsavel = NovoEdit(area, "edtEmailResponsavel", 70);
-    edtSenha = NovoEdit(area, "edtSenha", 100);
+    edtEmailResponsavel = Layout::Edit(fa, QStringLiteral("E-mail Responsável"), "edtEmailResponsavel", 70);
+    edtSenha = Layout::Edit(fa, QStringLiteral("Senha"), "edtSenha", 100);
     edtSenha->setEchoMode(QLineEdit::Password);
-    fa->addRow(QStringLiteral("E-mail Responsável"), edtEmailResponsavel);
-    fa->addRow(QStringLiteral("Senha"), edtSenha);
     f->addRow(area);
     edtCNPJ->installEventFilter(this);
 }
@@ -58,20 +54,22 @@ void TfrmCadPessoaJuridica::FormShow()
 
 void TfrmCadPessoaJuridica::MontaQry(bool PreencherCampos)
 {
-    const QString campos = QStringLiteral("P.idPessoa, P.nmPessoa, PJ.nmRazaoSocial, PJ.cdCNPJ, P.cdTelefones, P.dsEmail, PJ.dsEmailResponsavel, PJ.dsSenha");
-    const QString de = QStringLiteral("tbgPessoa P (NoLock) Inner Join tbgPessoaJuridica PJ (NoLock) On PJ.idPessoa = P.idPessoa");
-    const bool cnpj = Op() == TOperacao::l && CampoLocaliza() == QLatin1String("PJ.cdCNPJ");
-    if (cnpj) {
-        // the CNPJ is searched whole, digits alone
-        QRY->setSql(QStringLiteral("Select %1 From %2 Where PJ.cdCNPJ = :cnpj Order By P.nmPessoa").arg(campos, de));
-        QRY->bind(QStringLiteral(":cnpj"), TGeral::RetornaNumeros(EdtTextoLocaliza->text()));
-        return;
-    }
-    const bool umRegistro = Op() != TOperacao::l && !Editando(Op()) && !PreencherCampos && idPessoaFiltro > 0;
-    MontaQryPadrao(PreencherCampos, campos, de, QStringLiteral("P.idPessoa"), QStringLiteral("P.nmPessoa"),
-                   umRegistro ? QStringLiteral("P.idPessoa = :idPessoaFiltro") : QString(), 25);
-    if (umRegistro)
-        QRY->bind(QStringLiteral(":idPessoaFiltro"), idPessoaFiltro);
+    // a caller's entity narrows the first rows only
+    TFiltros filtros;
+    if (Op() != TOperacao::l && idPessoaFiltro > 0)
+        filtros.NaLista(QStringLiteral("P.idPessoa = :idPessoaFiltro"), {{QStringLiteral(":idPessoaFiltro"), idPessoaFiltro}});
+    MontaQryPadrao(PreencherCampos,
+                   QStringLiteral("P.idPessoa, P.nmPessoa, PJ.nmRazaoSocial, PJ.cdCNPJ, P.cdTelefones, P.dsEmail, PJ.dsEmailResponsavel, PJ.dsSenha"),
+                   QStringLiteral("tbgPessoa P (NoLock) Inner Join tbgPessoaJuridica PJ (NoLock) On PJ.idPessoa = P.idPessoa"), QStringLiteral("P.idPessoa"),
+                   QStringLiteral("P.nmPessoa"), filtros, 25);
+}
+
+TFiltro TfrmCadPessoaJuridica::FiltroLocaliza() const
+{
+    // the CNPJ is searched whole, digits alone
+    if (CampoLocaliza() == QLatin1String("PJ.cdCNPJ"))
+        return LocalizaIgual(QStringLiteral("PJ.cdCNPJ"), Formatos::SoDigitos(EdtTextoLocaliza->text()));
+    return TfrmCad_SP::FiltroLocaliza();
 }
 
 void TfrmCadPessoaJuridica::SetVisible()
@@ -80,6 +78,7 @@ void TfrmCadPessoaJuridica::SetVisible()
     AdicionaColuna(QStringLiteral("nmRazaoSocial"), QStringLiteral("Razão Social"), 220, dbg, TSemFormato);
     AdicionaColuna(QStringLiteral("cdCNPJ"), QStringLiteral("CNPJ"), 100, dbg, TSemFormato);
     AdicionaColuna(QStringLiteral("cdTelefones"), QStringLiteral("Telefones"), 150, dbg, TSemFormato);
+    Inventario::AjustaColunas(dbg, this);
 }
 
 QString TfrmCadPessoaJuridica::MD5(const QString &texto)
@@ -104,7 +103,7 @@ void TfrmCadPessoaJuridica::SetInsert()
     SPI.setParam(QStringLiteral("@cdTelefones"), TextoOuNulo(edtTelefones));
     SPI.setParam(QStringLiteral("@dsEmail"), TextoOuNulo(edtEmail));
     SPI.setParam(QStringLiteral("@nmRazaoSocial"), edtRazaoSocial->text().trimmed());
-    SPI.setParam(QStringLiteral("@cdCNPJ"), TGeral::RetornaNumeros(edtCNPJ->text()));
+    SPI.setParam(QStringLiteral("@cdCNPJ"), Formatos::SoDigitos(edtCNPJ->text()));
     SPI.setParam(QStringLiteral("@dsSenha"), SenhaParaGravar());
     SPI.setParam(QStringLiteral("@dsEmailResponsavel"), TextoOuNulo(edtEmailResponsavel));
 }
@@ -117,7 +116,7 @@ void TfrmCadPessoaJuridica::SetUpdate()
     SPU.setParam(QStringLiteral("@cdTelefones"), TextoOuNulo(edtTelefones));
     SPU.setParam(QStringLiteral("@dsEmail"), TextoOuNulo(edtEmail));
     SPU.setParam(QStringLiteral("@nmRazaoSocial"), edtRazaoSocial->text().trimmed());
-    SPU.setParam(QStringLiteral("@cdCNPJ"), TGeral::RetornaNumeros(edtCNPJ->text()));
+    SPU.setParam(QStringLiteral("@cdCNPJ"), Formatos::SoDigitos(edtCNPJ->text()));
     SPU.setParam(QStringLiteral("@nmUsuarioConectado"), Geral().Nome);
     SPU.setParam(QStringLiteral("@dsSenha"), SenhaParaGravar());
     SPU.setParam(QStringLiteral("@dsEmailResponsavel"), TextoOuNulo(edtEmailResponsavel));
@@ -150,9 +149,9 @@ void TfrmCadPessoaJuridica::Foco() { edtRazaoSocial->setFocus(); }
 
 void TfrmCadPessoaJuridica::edtCNPJExit()
 {
-    if (!Editando(Op()))
+    if (Op() != TOperacao::i && Op() != TOperacao::u)
         return;
-    const QString cnpj = TGeral::RetornaNumeros(edtCNPJ->text());
+    const QString cnpj = Formatos::SoDigitos(edtCNPJ->text());
     if (cnpj.isEmpty())
         return;
     if (!ValidaCNPJ(cnpj)) {
@@ -167,21 +166,9 @@ void TfrmCadPessoaJuridica::edtCNPJExit()
         Geral().MSG_OK(QStringLiteral("ATENÇÃO: \rEste CNPJ já existe no Sistema!\rEvite Duplicidade de Cadastro!"), false);
 }
 
-void TfrmCadPessoaJuridica::tbtGravaClick()
+bool TfrmCadPessoaJuridica::Valida()
 {
-    if (Editando(Op())) {
-        if (edtNomeFantasia->text().trimmed().isEmpty()) {
-            Geral().MSG_OK(QStringLiteral("Informe o Nome Fantasia"), false);
-            edtNomeFantasia->setFocus();
-            return;
-        }
-        if (edtRazaoSocial->text().trimmed().isEmpty()) {
-            Geral().MSG_OK(QStringLiteral("Informe a Razão Social"), false);
-            edtRazaoSocial->setFocus();
-            return;
-        }
-    }
-    TfrmCad_SP::tbtGravaClick();
+    return Obrigatorio(edtNomeFantasia, QStringLiteral("Informe o Nome Fantasia")) && Obrigatorio(edtRazaoSocial, QStringLiteral("Informe a Razão Social"));
 }
 
 bool TfrmCadPessoaJuridica::eventFilter(QObject *watched, QEvent *event)

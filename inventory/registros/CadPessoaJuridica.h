@@ -31,7 +31,8 @@ public:
     void SetKey() override;
     void SetFields() override;
     void Foco() override;
-    void tbtGravaClick() override;
+    bool Valida() override;
+    TFiltro FiltroLocaliza() const override;
     void edtCNPJExit();
 
     static QString MD5(const QString &texto);

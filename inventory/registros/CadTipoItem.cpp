@@ -1,30 +1,25 @@
 #include "inventory/registros/CadTipoItem.h"
-#include "app/Geral.h"
-#include "inventory/Visibilidade.h"
-#include "inventory/Campos.h"
+#include "inventory/Larguras.h"
+#include "framework/Layout.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QLineEdit>
 
-using namespace Inventario;
-
 TfrmCadTipoItem::TfrmCadTipoItem(QWidget *owner) : TfrmCad_SP(owner)
 {
     setWindowTitle(QStringLiteral("Tipos de Itens"));
     cmbLocalizaPor->addItem(QStringLiteral("Nome do tipo"), QStringLiteral("nmTipoItem"));
-    chkSomenteAtivos = ChkLista(this, QStringLiteral("Somente Ativos"), true);
-    chkSomenteAtivos->setObjectName(QStringLiteral("chkSomenteAtivos"));
+    chkSomenteAtivos = CheckLista(QStringLiteral("Somente Ativos"), true, "chkSomenteAtivos");
 
     SPI.setProcedureName(QStringLiteral("SPIestTipoItem2"));
     SPU.setProcedureName(QStringLiteral("SPUestTipoItem2"));
     SPD.setProcedureName(QStringLiteral("SPDestTipoItem"));
 
     auto *f = new QFormLayout(tbsDados);
-    edtTipo = NovoEdit(tbsDados, "edtTipo", 50);
-    chkAtivo = NovoChk(tbsDados, "chkAtivo", QStringLiteral("Ativo"));
-    f->addRow(QStringLiteral("Tipo:"), edtTipo);
+    edtTipo = Layout::Edit(f, QStringLiteral("Tipo:"), "edtTipo", 50);
+    chkAtivo = Layout::Check(tbsDados, "chkAtivo", QStringLiteral("Ativo"));
     f->addRow(QString(), chkAtivo);
 }
 
@@ -33,13 +28,14 @@ void TfrmCadTipoItem::MontaQry(bool PreencherCampos)
     MontaQryPadrao(PreencherCampos,
                    QStringLiteral("idTipoItem, nmTipoItem, flAtivo, Case When flAtivo = 1 Then 'Ativo' Else 'Inativo' End As Situacao"),
                    QStringLiteral("estTipoItem (NoLock)"), QStringLiteral("idTipoItem"), QStringLiteral("idTipoItem"),
-                   chkSomenteAtivos->isChecked() ? QStringLiteral("flAtivo = 1") : QString());
+                   TFiltros().NaLista(chkSomenteAtivos->isChecked() ? QStringLiteral("flAtivo = 1") : QString()));
 }
 
 void TfrmCadTipoItem::SetVisible()
 {
     AdicionaColuna(QStringLiteral("nmTipoItem"), QStringLiteral("Nome"), 300, dbg, TSemFormato);
     AdicionaColuna(QStringLiteral("Situacao"), QStringLiteral("Situacao"), 100, dbg, TSemFormato);
+    Inventario::AjustaColunas(dbg, this);
 }
 
 void TfrmCadTipoItem::SetInsert()
@@ -69,12 +65,4 @@ void TfrmCadTipoItem::SetFields()
 
 void TfrmCadTipoItem::Foco() { edtTipo->setFocus(); }
 
-void TfrmCadTipoItem::tbtGravaClick()
-{
-    if (Editando(Op()) && edtTipo->text().trimmed().isEmpty()) {
-        Geral().MSG_OK(QStringLiteral("Informe o nome do tipo de item."), false);
-        edtTipo->setFocus();
-        return;
-    }
-    TfrmCad_SP::tbtGravaClick();
-}
+bool TfrmCadTipoItem::Valida() { return Obrigatorio(edtTipo, QStringLiteral("Informe o nome do tipo de item.")); }

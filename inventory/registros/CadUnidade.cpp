@@ -1,5 +1,7 @@
 #include "inventory/registros/CadUnidade.h"
+#include "inventory/Larguras.h"
 #include "app/Geral.h"
+#include "framework/Layout.h"
 #include "inventory/Campos.h"
 
 #include <QComboBox>
@@ -19,15 +21,9 @@ TfrmCadUnidade::TfrmCadUnidade(QWidget *owner) : TfrmCad_SP(owner)
     SPD.setProcedureName(QStringLiteral("SPDestUnidade"));
 
     auto *f = new QFormLayout(tbsDados);
-    edtNome = new QLineEdit(tbsDados);
-    edtNome->setObjectName(QStringLiteral("edtNome"));
-    edtNome->setMaxLength(50);
-    edtSigla = new QLineEdit(tbsDados);
-    edtSigla->setObjectName(QStringLiteral("edtSigla"));
-    edtSigla->setMaxLength(10);
+    edtNome = Layout::Edit(f, QStringLiteral("Nome"), "edtNome", 50);
+    edtSigla = Layout::Edit(f, QStringLiteral("Sigla"), "edtSigla", 10);
     edtSigla->setMaximumWidth(120);
-    f->addRow(QStringLiteral("Nome"), edtNome);
-    f->addRow(QStringLiteral("Sigla"), edtSigla);
 }
 
 void TfrmCadUnidade::MontaQry(bool PreencherCampos)
@@ -40,6 +36,7 @@ void TfrmCadUnidade::SetVisible()
 {
     AdicionaColuna(QStringLiteral("nmUnidade"), QStringLiteral("Nome"), 300, dbg, TSemFormato);
     AdicionaColuna(QStringLiteral("sgUnidade"), QStringLiteral("Sigla"), 100, dbg, TSemFormato);
+    Inventario::AjustaColunas(dbg, this);
 }
 
 void TfrmCadUnidade::SetInsert()
@@ -70,19 +67,8 @@ void TfrmCadUnidade::SetFields()
 
 void TfrmCadUnidade::Foco() { edtNome->setFocus(); }
 
-void TfrmCadUnidade::tbtGravaClick()
+bool TfrmCadUnidade::Valida()
 {
-    if (Op() == TOperacao::i || Op() == TOperacao::u) {
-        if (edtNome->text().trimmed().isEmpty()) {
-            Geral().MSG_OK(QStringLiteral("Informe o nome da unidade de medida."), false);
-            edtNome->setFocus();
-            return;
-        }
-        if (edtSigla->text().trimmed().isEmpty()) {
-            Geral().MSG_OK(QStringLiteral("Informe a sigla da unidade de medida."), false);
-            edtSigla->setFocus();
-            return;
-        }
-    }
-    TfrmCad_SP::tbtGravaClick();
+    return Obrigatorio(edtNome, QStringLiteral("Informe o nome da unidade de medida."))
+           && Obrigatorio(edtSigla, QStringLiteral("Informe a sigla da unidade de medida."));
 }

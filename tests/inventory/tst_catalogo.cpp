@@ -8,10 +8,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QToolButton>
 
 // The item catalog: who sees which item, the save rules, and the three detail pages.
 class TestCatalogo : public QObject {
@@ -28,6 +31,10 @@ private slots:
     void fornecedores();
     void valorDeLocacao();
     void codigos();
+    void precoNegativo_data();
+    void precoNegativo();
+    void tabNaOrdemVisual();
+    void colunasInteiras();
 
 private:
     // The catalog on the data tab with `idItem` loaded (browse mode).
@@ -303,6 +310,69 @@ void TestCatalogo::codigos()
     QCOMPARE(Permissoes::tag(w.tbtInclui), 102130001);
     QCOMPARE(Permissoes::tag(w.tbtAltera), 102130002);
     QCOMPARE(Permissoes::tag(w.tbtExclui), 102130005);
+}
+
+void TestCatalogo::precoNegativo_data()
+{
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("mensagem");
+    QTest::newRow("purchase") << QStringLiteral("edtVlCompra") << QStringLiteral("O valor de compra não pode ser negativo.");
+    QTest::newRow("sale") << QStringLiteral("edtVlVenda") << QStringLiteral("O valor de venda não pode ser negativo.");
+}
+
+void TestCatalogo::precoNegativo()
+{
+    QFETCH(QString, campo);
+    QFETCH(QString, mensagem);
+    TfrmCadCatalogo w;
+    abre(w, caneta);
+    auto *edit = w.findChild<TFloatEdt *>(campo);
+    QVERIFY(edit);
+    clica(w, w.tbtAltera);
+    edit->SetValor(-1);
+    clica(w, w.tbtGrava);
+    QCOMPARE(m->dialogs().last().text, mensagem);
+    QCOMPARE(w.focusWidget(), edit);
+    QCOMPARE(w.Op(), TOperacao::u);
+    QCOMPARE(m->valor(QStringLiteral("Select Min(vlCompra, vlVenda) From estItem Where idItem = %1").arg(caneta)).toDouble(), 10.0);
+}
+
+void TestCatalogo::tabNaOrdemVisual()
+{
+    TfrmCadCatalogo w;
+    w.show();
+    clica(w, w.tbtInclui);
+    w.edtNome->setFocus();
+    const QList<QWidget *> esperado{w.edtNome,     w.edtVlCompra,   w.edtVlVenda, w.cbbUnidade,  w.btnUnidade, w.cbbGrupo,
+                                    w.btnGrupo,    w.cbbTipo,       w.btnTipo,    w.cbbFabricante, w.btnFabricante, w.edtVlRateio,
+                                    w.edtQtdGeral, w.chkSemContagem};
+    QStringList visitados{w.focusWidget() ? w.focusWidget()->objectName() : QString()};
+    for (int k = 1; k < esperado.size(); ++k) {
+        QTest::keyClick(w.focusWidget(), Qt::Key_Tab);
+        visitados << (w.focusWidget() ? w.focusWidget()->objectName() : QString());
+    }
+    QStringList nomes;
+    for (QWidget *e : esperado)
+        nomes << e->objectName();
+    QCOMPARE(visitados, nomes);
+}
+
+void TestCatalogo::colunasInteiras()
+{
+    // a price that needs more than the 70 pixels of its column
+    m->exec(QStringLiteral("UPDATE estItem SET vlCompra = 12345678.9 WHERE idItem = %1").arg(caneta));
+    TfrmCadCatalogo w;
+    w.show();
+    QHeaderView *cabecalho = w.DBG->horizontalHeader();
+    int total = 0;
+    for (int c = 0; c < cabecalho->count(); ++c) {
+        QVERIFY2(w.DBG->columnWidth(c) >= cabecalho->sectionSizeHint(c), qPrintable(w.QRY->headerData(c, Qt::Horizontal).toString()));
+        QVERIFY2(w.DBG->columnWidth(c) >= static_cast<QAbstractItemView *>(w.DBG)->sizeHintForColumn(c), qPrintable(w.QRY->headerData(c, Qt::Horizontal).toString()));
+        total += w.DBG->columnWidth(c);
+    }
+    // the window opens wide enough for them, as far as the screen allows
+    const int tela = w.screen()->availableGeometry().width();
+    QVERIFY2(w.DBG->viewport()->width() >= total || w.width() >= tela, qPrintable(QStringLiteral("%1 < %2").arg(w.DBG->viewport()->width()).arg(total)));
 }
 
 VARNELO_TEST_MAIN(TestCatalogo)

@@ -46,6 +46,10 @@ private slots:
     void inclusaoMultipla();
     void inclusaoMultiplaTudoOuNada();
     void definirValores();
+    void definirValoresSoOQueMudou_data();
+    void definirValoresSoOQueMudou();
+    void itemLocalPrecoNegativo_data();
+    void itemLocalPrecoNegativo();
     void usuariosEFiliaisDoLocal();
 
 private:
@@ -304,6 +308,7 @@ void TestLocais::definirValores()
     w.grdValores->item(0, 2)->setText(QString());
 
     // a failure half-way writes nothing
+    w.grdValores->item(1, 1)->setText(QStringLiteral("9,9"));
     m->exec(QStringLiteral("DELETE FROM estItem WHERE idItem = %1").arg(b));
     w.btnDefinir->click();
     QCOMPARE(m->dialogs().last().text, QStringLiteral("Créditos Não Foram Lançados."));
@@ -321,6 +326,90 @@ void TestLocais::definirValores()
     const QVariant locacao = m->valor(QStringLiteral("Select vlLocacao From estItemLocal Where idItem = %1").arg(a));
     QVERIFY(!locacao.isNull());
     QCOMPARE(locacao.toDouble(), 0.0);
+}
+
+void TestLocais::definirValoresSoOQueMudou_data()
+{
+    // The item sells for 15,00; its first item local rents for 0,00 (what the grid shows) and the
+    // second for 12,50 and sells there for 18,00. "" leaves the cell as shown.
+    QTest::addColumn<QString>("venda");
+    QTest::addColumn<QString>("locacao");
+    QTest::addColumn<double>("vendaItem");
+    QTest::addColumn<double>("locacao1");
+    QTest::addColumn<double>("locacao2");
+    QTest::addColumn<double>("vendaLocal2");
+    QTest::newRow("sale only keeps each rental") << QStringLiteral("20") << QString() << 20.0 << 0.0 << 12.5 << 20.0;
+    QTest::newRow("rental only keeps the sale values") << QString() << QStringLiteral("7,5") << 15.0 << 7.5 << 7.5 << 18.0;
+    QTest::newRow("both") << QStringLiteral("20") << QStringLiteral("7,5") << 20.0 << 7.5 << 7.5 << 20.0;
+    QTest::newRow("nothing changed writes nothing") << QString() << QString() << 15.0 << 0.0 << 12.5 << 18.0;
+}
+
+void TestLocais::definirValoresSoOQueMudou()
+{
+    QFETCH(QString, venda);
+    QFETCH(QString, locacao);
+    const qint64 item = m->item(QStringLiteral("ARROZ"));
+    const qint64 il1 = m->itemLocal(item, m->local);
+    const qint64 il2 = m->itemLocal(item, m->local2);
+    m->exec(QStringLiteral("UPDATE estItemLocal SET vlLocacao = 0, vlVenda = 15 WHERE idItemLocal = %1;"
+                           "UPDATE estItemLocal SET vlLocacao = 12.5, vlVenda = 18 WHERE idItemLocal = %2")
+                .arg(il1)
+                .arg(il2));
+    TfrmDefinirValores w;
+    w.show();
+    w.btnLocaliza->click();
+    QCOMPARE(w.grdValores->rowCount(), 1);
+    QCOMPARE(w.grdValores->item(0, 2)->text(), QStringLiteral("0,00"));
+    if (!venda.isEmpty())
+        w.grdValores->item(0, 1)->setText(venda);
+    if (!locacao.isEmpty())
+        w.grdValores->item(0, 2)->setText(locacao);
+    w.btnDefinir->click();
+    QCOMPARE(m->dialogs().last().text, QStringLiteral("Créditos Definidos com Sucesso!"));
+    auto valor = [this](const QString &sql) { return m->valor(sql).toDouble(); };
+    QTEST(valor(QStringLiteral("Select vlVenda From estItem Where idItem = %1").arg(item)), "vendaItem");
+    QTEST(valor(QStringLiteral("Select vlLocacao From estItemLocal Where idItemLocal = %1").arg(il1)), "locacao1");
+    QTEST(valor(QStringLiteral("Select vlLocacao From estItemLocal Where idItemLocal = %1").arg(il2)), "locacao2");
+    QTEST(valor(QStringLiteral("Select vlVenda From estItemLocal Where idItemLocal = %1").arg(il2)), "vendaLocal2");
+}
+
+void TestLocais::itemLocalPrecoNegativo_data()
+{
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("mensagem");
+    QTest::newRow("purchase") << QStringLiteral("edtVlCompra") << QStringLiteral("O valor de compra não pode ser negativo.");
+    QTest::newRow("sale") << QStringLiteral("edtVlVenda") << QStringLiteral("O valor de venda não pode ser negativo.");
+    QTest::newRow("rental") << QStringLiteral("edtVlLocacao") << QStringLiteral("O valor de locação não pode ser negativo.");
+}
+
+void TestLocais::itemLocalPrecoNegativo()
+{
+    QFETCH(QString, campo);
+    QFETCH(QString, mensagem);
+    const qint64 caneta = m->item(QStringLiteral("CANETA"));
+    const qint64 il = m->itemLocal(caneta, m->local);
+    TfrmCadEstoqueLocal2 w;
+    w.show();
+    auto *edit = w.findChild<TFloatEdt *>(campo);
+    QVERIFY(edit);
+    // inserting and altering alike
+    clica(w, w.tbtInclui);
+    w.cbbItem->setCurrentIndex(indice(w.cbbItem, caneta));
+    w.cbbLocal->setCurrentIndex(indice(w.cbbLocal, m->local2));
+    edit->SetValor(-0.01);
+    clica(w, w.tbtGrava);
+    QCOMPARE(m->dialogs().last().text, mensagem);
+    QCOMPARE(w.focusWidget(), edit);
+    QCOMPARE(w.Op(), TOperacao::i);
+    QCOMPARE(m->valor(QStringLiteral("Select Count(*) From estItemLocal")).toInt(), 1);
+    clica(w, w.tbtCancela);
+    QVERIFY(w.QRY->locate(QStringLiteral("idItemLocal"), il));
+    clica(w, w.tbtAltera);
+    edit->SetValor(-3);
+    clica(w, w.tbtGrava);
+    QCOMPARE(m->dialogs().last().text, mensagem);
+    QCOMPARE(w.focusWidget(), edit);
+    QVERIFY(m->valor(QStringLiteral("Select Min(vlCompra + vlVenda + vlLocacao) From estItemLocal")).toDouble() >= 0);
 }
 
 void TestLocais::usuariosEFiliaisDoLocal()

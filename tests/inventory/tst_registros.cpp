@@ -37,6 +37,7 @@ private slots:
     void senhaAreaCliente();
     void cnpjAvisaESalva();
     void codigos();
+    void pesquisaPorCNPJ();
 
 private:
     std::unique_ptr<InvMundo> m;
@@ -214,6 +215,32 @@ void TestRegistros::codigos()
         QCOMPARE(Permissoes::tag(w->tbtExclui), codigo ? codigo + 5 : 0);
         delete w;
     }
+}
+
+void TestRegistros::pesquisaPorCNPJ()
+{
+    m->exec(QStringLiteral("INSERT INTO tbgPessoa (idPessoa, nmPessoa, flPessoaFisica) VALUES (11, 'SULMAQ', 0);"
+                           "INSERT INTO tbgPessoaJuridica (idPessoa, nmRazaoSocial, cdCNPJ) VALUES (11, 'SULMAQ SA', '11222333000181');"
+                           "INSERT INTO estFabricante (idFabricante, idPessoaJuridica) VALUES (2, 11)"));
+    TfrmCadFabricante w;
+    w.show();
+    QCOMPARE(w.QRY->fetchedRows(), 2);
+    w.cmbLocalizaPor->setCurrentIndex(1);
+    // Enter searches the digits typed so far
+    w.EdtTextoLocaliza->setFocus();
+    w.EdtTextoLocaliza->home(false);
+    QTest::keyClicks(w.EdtTextoLocaliza, QStringLiteral("11222"));
+    QTest::keyClick(w.EdtTextoLocaliza, Qt::Key_Return);
+    QCOMPARE(w.QRY->fetchedRows(), 1);
+    QCOMPARE(w.QRY->field(QStringLiteral("nmPessoa")).asString(), QStringLiteral("SULMAQ"));
+    // the mask's punctuation alone is no search: the list stays as it was
+    w.EdtTextoLocaliza->clear();
+    m->dialogs().clear();
+    QTest::keyClick(w.EdtTextoLocaliza, Qt::Key_Return);
+    QCOMPARE(m->dialogs().texts(), QStringList{QStringLiteral("Informe o que se desejar Pesquisar.")});
+    w.btnLocaliza->click();
+    QCOMPARE(m->dialogs().last().text, QStringLiteral("Informe o que se desejar Pesquisar."));
+    QCOMPARE(w.QRY->fetchedRows(), 1);
 }
 
 VARNELO_TEST_MAIN(TestRegistros)
