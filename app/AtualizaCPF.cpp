@@ -1,4 +1,5 @@
 #include "app/AtualizaCPF.h"
+#include "app/Formatos.h"
 #include "app/Geral.h"
 #include "app/Validacao.h"
 
@@ -41,10 +42,7 @@ QString TfrmAtualizaCPF::CPF() const { return TGeral::RetornaNumeros(edtCPF->tex
 
 QString TfrmAtualizaCPF::CPFFormatado() const
 {
-    const QString d = CPF();
-    if (d.size() != 11)
-        return d;
-    return d.left(3) + u'.' + d.mid(3, 3) + u'.' + d.mid(6, 3) + u'-' + d.mid(9, 2);
+    return Formatos::CPF(CPF());
 }
 
 void TfrmAtualizaCPF::btnGravarClick()

@@ -1,4 +1,5 @@
 #include "app/Atualizacao.h"
+#include "app/Formatos.h"
 #include "app/Geral.h"
 #include "app/Platform.h"
 #include "app/Sessao.h"
@@ -109,7 +110,7 @@ qint64 NumeroVersao(const QString &v1, const QString &v2, const QString &v3, con
 QString TextoProgresso(qint64 recebido, qint64 total)
 {
     const double pct = total > 0 ? double(recebido) * 100.0 / double(total) : 0.0;
-    return kBaixando + QStringLiteral("  ") + QLocale(QLocale::Portuguese, QLocale::Brazil).toString(pct, 'f', 2) + u'%';
+    return kBaixando + QStringLiteral("  ") + Formatos::Percentual(pct);
 }
 
 QString CaminhoDestino(const QString &arquivoDestino)

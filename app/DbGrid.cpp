@@ -1,4 +1,5 @@
 #include "app/DbGrid.h"
+#include "app/Formatos.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -9,12 +10,6 @@
 #include <climits>
 
 namespace {
-
-const QLocale &brasil()
-{
-    static const QLocale l(QLocale::Portuguese, QLocale::Brazil);
-    return l;
-}
 
 bool ehNumero(const QVariant &v)
 {
@@ -355,8 +350,7 @@ QString TQueryModel::displayText(const QVariant &value, TFormatoColunaDbGrid for
         const double d = value.toDouble(&ok);
         if (!ok)
             return value.toString();
-        const QString s = brasil().toString(d, 'f', 2);
-        return s == QLatin1String("-0,00") ? QStringLiteral("0,00") : s;
+        return Formatos::Valor(d);
     }
     case TDateColumn:
     case TDateTimeColumn:
@@ -376,7 +370,7 @@ QString TQueryModel::displayText(const QVariant &value, TFormatoColunaDbGrid for
     switch (value.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float:
-        return QString::number(value.toDouble(), 'g', 15).replace(u'.', u',');
+        return Formatos::Simples(value.toDouble());
     case QMetaType::Bool:
         return value.toBool() ? QStringLiteral("Sim") : QStringLiteral("Não");
     default:

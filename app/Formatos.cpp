@@ -1,4 +1,5 @@
 #include "app/Formatos.h"
+#include "centraldb/SqliteFunctions.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -161,6 +162,11 @@ QString TamanhoDeArquivo(qint64 bytes, const QLocale &locale)
         n.remove(1, 1);
     n.replace(u'.', locale.decimalPoint());
     return n + u' ' + unidade;
+}
+
+int ComparaTexto(const QString &a, const QString &b)
+{
+    return SqliteFunctions::compareCI_AS(a, b);
 }
 
 }

@@ -40,4 +40,8 @@ QString CNPJ(const QString &texto);
 // "1,25 MB"); 0 gives " bytes". The decimal point is the given locale's.
 QString TamanhoDeArquivo(qint64 bytes, const QLocale &locale = QLocale());
 
+// Orders texts as the lists do in the database: letter case ignored, an accented letter beside
+// its plain one (ÁGUA before BANANA); <0, 0, >0.
+int ComparaTexto(const QString &a, const QString &b);
+
 }

@@ -1,8 +1,8 @@
 // Database layer timings on the embedded engine: one-value lookup round trip, creating a new
 // demo catalogue, and 10,000 generated inserts (one transaction, and one transaction each).
-#include "Database.h"
-#include "EmbeddedCatalog.h"
-#include "Geral.h"
+#include "app/Database.h"
+#include "centraldb/EmbeddedCatalog.h"
+#include "app/Geral.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 // Record-window timings over a 1,000,000-row table on the embedded engine: opening the window
 // until its first 100 rows are in the grid, and a text search (rows shown plus the "Qtd.:"
 // counter) for a rare and for a common text. Prints medians.
-#include "Application.h"
-#include "CadSP.h"
+#include "app/Application.h"
+#include "framework/CadSP.h"
 #include "ScriptedDialogs.h"
 #include "TestSupport.h"
 

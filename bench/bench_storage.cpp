@@ -1,7 +1,7 @@
 // Upload and download through the S3 test peer: throughput, and the process's peak resident
 // memory before and after, to show that transfers stream instead of holding the file.
-#include "FileStorage.h"
-#include "StorageError.h"
+#include "documents/FileStorage.h"
+#include "documents/StorageError.h"
 
 #include <QCoreApplication>
 #include <QDir>

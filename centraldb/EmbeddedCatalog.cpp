@@ -71,29 +71,54 @@ int checkReadable(QSqlDatabase db, const QString &schema, const QString &file)
 
 QString notFound(const QString &file) { return QStringLiteral("O banco de dados %1 não foi encontrado.").arg(QDir::toNativeSeparators(file)); }
 
-// Last step the program knows for each catalogue.
-QMap<QString, int> knownVersions()
+const QString kSteps = QStringLiteral("_passo");
+
+QString catalogueOf(const SchemaStep &step) { return step.catalogue.isEmpty() ? QStringLiteral("main") : step.catalogue; }
+
+// The steps applied to a catalogue. Areas number their steps in separate ranges, so a new step of
+// a lower area (shell 103) can arrive after a higher one (inventory 390): each catalogue keeps the
+// list of what it has, not only the highest number. A catalogue from before the list had every
+// step up to its user_version.
+QSet<int> appliedSteps(QSqlDatabase db, const QString &cat)
 {
-    QMap<QString, int> v;
-    for (const SchemaStep &step : Schema::steps()) {
-        const QString cat = step.catalogue.isEmpty() ? QStringLiteral("main") : step.catalogue;
-        v[cat] = qMax(v.value(cat), step.version);
+    QSet<int> out;
+    if (hasTable(db, cat, kSteps)) {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("SELECT nrPasso FROM \"%1\".%2").arg(cat, kSteps)))
+            throw DbError(EmbeddedCatalog::errorText(engineText(q.lastError()), EmbeddedCatalog::fileOf(db, cat)));
+        while (q.next())
+            out.insert(q.value(0).toInt());
+        return out;
     }
-    return v;
+    const int v = userVersion(db, cat);
+    for (const SchemaStep &step : Schema::steps())
+        if (catalogueOf(step) == cat && step.version <= v)
+            out.insert(step.version);
+    return out;
 }
 
-// A catalogue changed by a newer program must not be written by this one.
+// A catalogue changed by a newer program must not be written by this one: it holds a step this
+// program does not know (or, before the list existed, a higher number than it knows).
 void refuseNewer(QSqlDatabase db)
 {
-    const QMap<QString, int> known = knownVersions();
+    QMap<QString, QSet<int>> known;
+    QMap<QString, int> highest;
+    for (const SchemaStep &step : Schema::steps()) {
+        known[catalogueOf(step)].insert(step.version);
+        highest[catalogueOf(step)] = qMax(highest.value(catalogueOf(step)), step.version);
+    }
     for (auto it = known.begin(); it != known.end(); ++it) {
-        const int v = userVersion(db, it.key());
-        if (v > it.value())
+        int unknown = userVersion(db, it.key()) > highest.value(it.key()) ? userVersion(db, it.key()) : 0;
+        if (!unknown && hasTable(db, it.key(), kSteps))
+            for (int n : appliedSteps(db, it.key()))
+                if (!it.value().contains(n))
+                    unknown = qMax(unknown, n);
+        if (unknown)
             throw DbError(QStringLiteral("O banco de dados %1 foi atualizado por uma versão mais nova do programa (passo %2; este programa conhece até o passo %3). "
                                          "Atualize o programa para continuar.")
                               .arg(QDir::toNativeSeparators(EmbeddedCatalog::fileOf(db, it.key())))
-                              .arg(v)
-                              .arg(it.value()));
+                              .arg(unknown)
+                              .arg(highest.value(it.key())));
     }
 }
 
@@ -115,12 +140,15 @@ bool registeredSiblings(QSqlDatabase db, QSet<QString> &out)
 
 bool needsWork(QSqlDatabase db)
 {
-    QMap<QString, int> applied;
+    QMap<QString, QSet<int>> applied;
     for (const SchemaStep &step : Schema::steps()) {
-        const QString cat = step.catalogue.isEmpty() ? QStringLiteral("main") : step.catalogue;
-        if (!applied.contains(cat))
-            applied[cat] = userVersion(db, cat);
-        if (step.version > applied[cat])
+        const QString cat = catalogueOf(step);
+        if (!applied.contains(cat)) {
+            if (!hasTable(db, cat, kSteps))
+                return true;   // the list of applied steps is made on the next migration
+            applied[cat] = appliedSteps(db, cat);
+        }
+        if (!applied[cat].contains(step.version))
             return true;
     }
     QSet<QString> listed;
@@ -234,12 +262,16 @@ void migrate(QSqlDatabase db, bool demoForNew)
                 throw DbError(errorText(engineText(q.lastError()), fileOf(db)));
         }
         const bool demo = isDemo(db);
-        QMap<QString, int> applied;
+        QMap<QString, QSet<int>> applied;
         for (const SchemaStep &step : Schema::steps()) {
-            const QString cat = step.catalogue.isEmpty() ? QStringLiteral("main") : step.catalogue;
-            if (!applied.contains(cat))
-                applied[cat] = userVersion(db, cat);
-            if (step.version <= applied[cat])
+            const QString cat = catalogueOf(step);
+            if (!applied.contains(cat)) {
+                applied[cat] = appliedSteps(db, cat);
+                exec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS \"%1\".%2 (nrPasso INTEGER PRIMARY KEY)").arg(cat, kSteps));
+                for (int n : applied[cat])
+                    exec(db, QStringLiteral("INSERT OR IGNORE INTO \"%1\".%2 (nrPasso) VALUES (%3)").arg(cat, kSteps).arg(n));
+            }
+            if (applied[cat].contains(step.version))
                 continue;
             current = step.version;
             currentCat = cat;
@@ -254,8 +286,11 @@ void migrate(QSqlDatabase db, bool demoForNew)
                 execScript(db, ddl);
             if (demo && step.demo)
                 step.demo(db);
-            exec(db, QStringLiteral("PRAGMA \"%1\".user_version = %2").arg(cat).arg(step.version));
-            applied[cat] = step.version;
+            exec(db, QStringLiteral("INSERT INTO \"%1\".%2 (nrPasso) VALUES (%3)").arg(cat, kSteps).arg(step.version));
+            // the highest number stays in user_version too: an older program refuses the file
+            if (step.version > userVersion(db, cat))
+                exec(db, QStringLiteral("PRAGMA \"%1\".user_version = %2").arg(cat).arg(step.version));
+            applied[cat].insert(step.version);
         }
         exec(db, QStringLiteral("COMMIT"));
     } catch (const DbError &e) {
@@ -355,6 +390,8 @@ QSqlDatabase open(const QString &connectionName, const Options &o)
         exec(db, QStringLiteral("PRAGMA foreign_keys = ON"));
         Schema::registerProcedures();
         migrate(db, o.demo);
+        // declared text lengths, as the server enforces them (writes only when a table changed)
+        Schema::ensureTextLimits(db);
         for (const QString &script : Schema::sessionScripts())
             execScript(db, script);
         return db;

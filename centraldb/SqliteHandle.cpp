@@ -1,4 +1,4 @@
-#include "SqliteHandle.h"
+#include "centraldb/SqliteHandle.h"
 #include <QVariant>
 #include <sqlite3.h>
 

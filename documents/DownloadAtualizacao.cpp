@@ -1,7 +1,7 @@
-#include "DownloadAtualizacao.h"
-#include "Atualizacao.h"
-#include "HttpTransfer.h"
-#include "StorageError.h"
+#include "documents/DownloadAtualizacao.h"
+#include "app/Atualizacao.h"
+#include "documents/HttpTransfer.h"
+#include "documents/StorageError.h"
 
 #include <QSaveFile>
 #include <curl/curl.h>

@@ -1,6 +1,6 @@
-#include "FileStorage.h"
+#include "documents/FileStorage.h"
 
-#include "StorageError.h"
+#include "documents/StorageError.h"
 
 #include <QDir>
 #include <QFile>

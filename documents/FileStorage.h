@@ -1,7 +1,7 @@
 #pragma once
-#include "HttpTransfer.h"
-#include "S3Client.h"
-#include "StorageSettings.h"
+#include "documents/HttpTransfer.h"
+#include "documents/S3Client.h"
+#include "documents/StorageSettings.h"
 
 #include <QString>
 

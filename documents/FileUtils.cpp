@@ -1,7 +1,8 @@
-#include "FileUtils.h"
+#include "documents/FileUtils.h"
+#include "app/Formatos.h"
 
-#include "Database.h"
-#include "Geral.h"
+#include "app/Database.h"
+#include "app/Geral.h"
 
 #include <QFileInfo>
 #include <QIODevice>
@@ -111,33 +112,7 @@ qint64 TamanhoDoArquivo(const QString &nomeArquivo)
 
 QString FormatarTamanhoDeArquivo(qint64 tamanho, const QLocale &locale)
 {
-    constexpr qint64 KB = 1024, MB = KB * 1024, GB = MB * 1024;
-    double valor = double(tamanho);
-    QString unidade = QStringLiteral("bytes");
-    if (tamanho > GB) {
-        valor /= double(GB);
-        unidade = QStringLiteral("GB");
-    } else if (tamanho > MB) {
-        valor /= double(MB);
-        unidade = QStringLiteral("MB");
-    } else if (tamanho > KB) {
-        valor /= double(KB);
-        unidade = QStringLiteral("KB");
-    }
-    // "#.##": up to two decimals, no trailing zeros and no forced digit (0 shows nothing).
-    QString n = QString::number(valor, 'f', 2);
-    while (n.endsWith(QLatin1Char('0')) && n.contains(QLatin1Char('.')))
-        n.chop(1);
-    if (n.endsWith(QLatin1Char('.')))
-        n.chop(1);
-    if (n == QLatin1String("0") || n == QLatin1String("-0"))
-        n.clear();
-    else if (n.startsWith(QLatin1String("0.")))
-        n.remove(0, 1);
-    else if (n.startsWith(QLatin1String("-0.")))
-        n.remove(1, 1);
-    n.replace(QLatin1Char('.'), locale.decimalPoint());
-    return n + QLatin1Char(' ') + unidade;
+    return Formatos::TamanhoDeArquivo(tamanho, locale);
 }
 
 } // namespace Arquivos

@@ -1,6 +1,6 @@
-#include "HttpTransfer.h"
+#include "documents/HttpTransfer.h"
 
-#include "StorageError.h"
+#include "documents/StorageError.h"
 
 #include <QIODevice>
 #include <QUrl>

@@ -1,7 +1,7 @@
-#include "S3Client.h"
+#include "documents/S3Client.h"
 
-#include "SigV4.h"
-#include "StorageError.h"
+#include "documents/SigV4.h"
+#include "documents/StorageError.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>

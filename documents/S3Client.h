@@ -1,5 +1,5 @@
 #pragma once
-#include "HttpTransfer.h"
+#include "documents/HttpTransfer.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "SigV4.h"
+#include "documents/SigV4.h"
 
 #include <QCryptographicHash>
 #include <QMessageAuthenticationCode>

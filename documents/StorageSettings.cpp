@@ -1,7 +1,7 @@
-#include "StorageSettings.h"
+#include "documents/StorageSettings.h"
 
 #include <QDir>
-#include "Settings.h"
+#include "app/Settings.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "framework/CadSubDetalhe.h"
+#include "app/Formatos.h"
 #include "framework/Cad.h"
 #include "framework/Layout.h"
 #include "framework/Teclado.h"
@@ -16,14 +17,15 @@ namespace {
 
 const QColor Teal(0, 128, 128);
 
-// Sorting by the chosen column without regard to letter case; a missing value counts as empty.
+// Sorting by the chosen column as the database orders lists (case ignored, accents beside their
+// letter); a missing value counts as empty.
 class ItemDetalhe : public QTreeWidgetItem {
 public:
     using QTreeWidgetItem::QTreeWidgetItem;
     bool operator<(const QTreeWidgetItem &other) const override
     {
         const int c = treeWidget() ? treeWidget()->sortColumn() : 0;
-        return text(c).compare(other.text(c), Qt::CaseInsensitive) < 0;
+        return Formatos::ComparaTexto(text(c), other.text(c)) < 0;
     }
 };
 

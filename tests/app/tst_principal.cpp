@@ -15,7 +15,7 @@
 #include "app/RegistroJanelas.h"
 #include "app/Sobre.h"
 #include "app/SolicitarTempoExtra.h"
-#include "centraldb/ShellData.h"
+#include "centraldb/shell/ShellData.h"
 
 #include <QAction>
 #include <QFile>

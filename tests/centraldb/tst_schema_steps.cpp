@@ -227,6 +227,32 @@ private slots:
         // the row kept from before, too long in a column the update does not touch, may still change
         QCOMPARE(sqlRefusal(QStringLiteral("update estGrupo set sgGrupo = :v"), {{"v", QStringLiteral("ABC")}}), QString());
     }
+
+    // Each catalogue keeps the list of its applied steps: a step numbered below the highest one
+    // (a new step of a lower area) is still applied, a catalogue from before the list is taken
+    // as having every step up to its number, and a step this program does not know refuses it.
+    void stepsAppliedByList()
+    {
+        TestCatalogue cat;
+        cat.exec(QStringLiteral("DELETE FROM main._passo WHERE nrPasso = 340; DROP VIEW vwVisibilidadeTipoMovimento; DROP TABLE dbFolha._passo;"));
+        auto abre = [&] {
+            TADOConnection c;
+            ConnectionParams p;
+            p.database = QStringLiteral("dbMoranzel");
+            p.server = QStringLiteral("embedded:") + cat.folder();
+            p.demo = false;
+            p.create = false;
+            c.open(p);
+        };
+        abre();
+        QCOMPARE(cat.scalar(QStringLiteral("select count(*) from sqlite_master where name = 'vwVisibilidadeTipoMovimento'")).toInt(), 1);
+        QCOMPARE(cat.scalar(QStringLiteral("select count(*) from _passo where nrPasso = 340")).toInt(), 1);
+        QCOMPARE(cat.scalar(QStringLiteral("select group_concat(nrPasso) from dbFolha._passo")).toString(), QStringLiteral("102"));
+
+        cat.exec(QStringLiteral("INSERT INTO main._passo (nrPasso) VALUES (150)"));
+        const QString e = refusal(abre);
+        QVERIFY2(e.contains(QStringLiteral("versão mais nova")) && e.contains(QStringLiteral("passo 150")), qPrintable(e));
+    }
 };
 
 QTEST_GUILESS_MAIN(TstSchemaSteps)

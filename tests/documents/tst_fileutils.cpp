@@ -1,11 +1,11 @@
-#include "FileUtils.h"
-#include "ServerClock.h"
-#include "StorageSettings.h"
+#include "documents/FileUtils.h"
+#include "centraldb/ServerClock.h"
+#include "documents/StorageSettings.h"
 #include "TestSupport.h"
 
 #include <QBuffer>
 #include <QFile>
-#include "Settings.h"
+#include "app/Settings.h"
 #include <QTemporaryDir>
 #include <QtTest>
 

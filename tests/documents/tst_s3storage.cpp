@@ -1,7 +1,7 @@
-#include "FileStorage.h"
-#include "FileUtils.h"
-#include "S3Client.h"
-#include "StorageError.h"
+#include "documents/FileStorage.h"
+#include "documents/FileUtils.h"
+#include "documents/S3Client.h"
+#include "documents/StorageError.h"
 #include "support_peers.h"
 
 #include <QBuffer>

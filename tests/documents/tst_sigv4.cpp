@@ -1,7 +1,7 @@
-#include "FileStorage.h"
-#include "S3Client.h"
-#include "SigV4.h"
-#include "StorageError.h"
+#include "documents/FileStorage.h"
+#include "documents/S3Client.h"
+#include "documents/SigV4.h"
+#include "documents/StorageError.h"
 #include "support_peers.h"
 
 #include <QCryptographicHash>

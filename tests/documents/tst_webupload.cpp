@@ -1,5 +1,5 @@
-#include "FileStorage.h"
-#include "StorageError.h"
+#include "documents/FileStorage.h"
+#include "documents/StorageError.h"
 #include "support_peers.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "BtnEdit.h"
-#include "DbGrid.h"
-#include "Dialogos.h"
-#include "NumericEdits.h"
+#include "framework/BtnEdit.h"
+#include "app/DbGrid.h"
+#include "framework/Dialogos.h"
+#include "framework/NumericEdits.h"
 #include "ScriptedDialogs.h"
 #include "TestSupport.h"
 

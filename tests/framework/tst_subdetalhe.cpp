@@ -1,4 +1,4 @@
-#include "CadSubDetalhe.h"
+#include "framework/CadSubDetalhe.h"
 #include "ScriptedDialogs.h"
 #include "TestSupport.h"
 
@@ -76,6 +76,7 @@ private slots:
     void failedSaveLeavesAssignmentAsItWas();
     void markAllAndSort();
     void escapeCloses();
+    void accentedNamesSortBesideTheirLetter();
 
 private:
     QString atribuidos(int cor)
@@ -219,6 +220,17 @@ void TestSubDetalhe::escapeCloses()
     QTest::keyClick(w.lsvDetalhe, Qt::Key_Escape);
     QVERIFY(!w.isVisible());
     QCOMPARE(atribuidos(1), QStringLiteral("1,3"));
+}
+
+
+void TestSubDetalhe::accentedNamesSortBesideTheirLetter()
+{
+    m_cat->exec(QStringLiteral("INSERT INTO tstItem VALUES (5, 'ÓLEO', NULL), (6, 'AÇÚCAR', NULL), (7, 'ÁGUA', NULL), (8, 'Zebra', NULL);"));
+    TfrmCorItemTeste w;
+    w.show();
+    w.chkSomenteSelecionados->click();
+    QCOMPARE(w.textos(), (QStringList{QStringLiteral("Abacate"), QStringLiteral("AÇÚCAR"), QStringLiteral("ÁGUA"), QStringLiteral("banana"),
+                                      QStringLiteral("cereja"), QStringLiteral("Damasco"), QStringLiteral("ÓLEO"), QStringLiteral("Zebra")}));
 }
 
 VARNELO_TEST_MAIN(TestSubDetalhe)

@@ -1,4 +1,4 @@
-#include "Validacao.h"
+#include "app/Validacao.h"
 
 #include <QTest>
 

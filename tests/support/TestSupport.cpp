@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "EmbeddedCatalog.h"
+#include "centraldb/EmbeddedCatalog.h"
 
 TestCatalogue::TestCatalogue(bool demo, const QString &database) : m_previousDefault(TADOConnection::defaultConnection())
 {
