@@ -267,7 +267,7 @@ private slots:
         else if (dano.startsWith(QLatin1String("leitura")) && !somenteLeitura(dano == QLatin1String("leitura") ? principal : folha, true))
             QSKIP("files cannot be made read-only here");
         else if (dano == QLatin1String("passo"))
-            sqliteBruto(principal, QStringLiteral("PRAGMA user_version = 0"));   // every step again: the first one fails
+            sqliteBruto(principal, QStringLiteral("DELETE FROM _passo; PRAGMA user_version = 0;"));   // every step again: the first one fails
         else if (dano == QLatin1String("novo"))
             sqliteBruto(principal, QStringLiteral("PRAGMA user_version = 999999"));
         else if (dano == QLatin1String("novo-folha"))

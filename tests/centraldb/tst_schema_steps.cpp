@@ -233,25 +233,30 @@ private slots:
     // as having every step up to its number, and a step this program does not know refuses it.
     void stepsAppliedByList()
     {
-        TestCatalogue cat;
-        cat.exec(QStringLiteral("DELETE FROM main._passo WHERE nrPasso = 340; DROP VIEW vwVisibilidadeTipoMovimento; DROP TABLE dbFolha._passo;"));
-        auto abre = [&] {
-            TADOConnection c;
-            ConnectionParams p;
-            p.database = QStringLiteral("dbMoranzel");
-            p.server = QStringLiteral("embedded:") + cat.folder();
-            p.demo = false;
-            p.create = false;
-            c.open(p);
-        };
-        abre();
-        QCOMPARE(cat.scalar(QStringLiteral("select count(*) from sqlite_master where name = 'vwVisibilidadeTipoMovimento'")).toInt(), 1);
-        QCOMPARE(cat.scalar(QStringLiteral("select count(*) from _passo where nrPasso = 340")).toInt(), 1);
-        QCOMPARE(cat.scalar(QStringLiteral("select group_concat(nrPasso) from dbFolha._passo")).toString(), QStringLiteral("102"));
+        try {
+            TestCatalogue cat;
+            cat.exec(QStringLiteral("DELETE FROM main._passo WHERE nrPasso = 340; DROP VIEW vwestLocal; DROP VIEW vwItemLocal; DROP VIEW vwEstComposicaoItem; "
+                                    "DROP VIEW vwVisibilidadeTipoItem; DROP VIEW vwVisibilidadeTipoItemUsuario; DROP VIEW vwVisibilidadeTipoMovimento; DROP TABLE dbFolha._passo;"));
+            auto abre = [&] {
+                TADOConnection c;
+                ConnectionParams p;
+                p.database = QStringLiteral("dbMoranzel");
+                p.server = QStringLiteral("embedded:") + cat.folder();
+                p.demo = false;
+                p.create = false;
+                c.open(p);
+            };
+            abre();
+            QCOMPARE(cat.scalar(QStringLiteral("select count(*) from sqlite_master where name = 'vwVisibilidadeTipoMovimento'")).toInt(), 1);
+            QCOMPARE(cat.scalar(QStringLiteral("select count(*) from _passo where nrPasso = 340")).toInt(), 1);
+            QCOMPARE(cat.scalar(QStringLiteral("select group_concat(nrPasso) from dbFolha._passo")).toString(), QStringLiteral("102"));
 
-        cat.exec(QStringLiteral("INSERT INTO main._passo (nrPasso) VALUES (150)"));
-        const QString e = refusal(abre);
-        QVERIFY2(e.contains(QStringLiteral("versão mais nova")) && e.contains(QStringLiteral("passo 150")), qPrintable(e));
+            cat.exec(QStringLiteral("INSERT INTO main._passo (nrPasso) VALUES (150)"));
+            const QString e = refusal(abre);
+            QVERIFY2(e.contains(QStringLiteral("versão mais nova")) && e.contains(QStringLiteral("passo 150")), qPrintable(e));
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(e.message()));
+        }
     }
 };
 
