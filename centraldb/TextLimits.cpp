@@ -51,10 +51,10 @@ QMap<QString, QList<Limit>> limitsOf(QSqlDatabase db, const QString &schema)
 
 QString digest(const QList<Limit> &limits)
 {
-    QByteArray spec;
+    QByteArray limites;
     for (const Limit &l : limits)
-        spec += l.column.toUtf8() + ':' + QByteArray::number(l.max) + ',';
-    return QString::fromLatin1(QCryptographicHash::hash(spec, QCryptographicHash::Md5).toHex().left(8));
+        limites += l.column.toUtf8() + ':' + QByteArray::number(l.max) + ',';
+    return QString::fromLatin1(QCryptographicHash::hash(limites, QCryptographicHash::Md5).toHex().left(8));
 }
 
 QString triggerSql(const QString &schema, const QString &table, const QString &name, bool insert, const QList<Limit> &limits)
