@@ -21,10 +21,10 @@ echo
 echo "Summary (medians)"
 printf '%-18s %-60s %12s %s\n' "benchmark" "measure" "median" "unit"
 grep -E ': +median ' "$out" | while IFS=$'\t' read -r name line; do
-  what="${line%%:*}"
-  rest="${line#*: }"
-  value="$(echo "$rest" | sed -E 's/^ *median ([0-9.,]+) *([^ (]*).*/\1/')"
-  unit="$(echo "$rest" | sed -E 's/^ *median ([0-9.,]+) *([^ (]*).*/\2/')"
-  printf '%-18s %-60s %12s %s\n' "${name#bench_}" "$(echo "$what" | sed -E 's/ +$//')" "$value" "$unit"
+  # the measure may hold colons itself: split at the last ": median"
+  printf '%s\n' "$line" | sed -E 's/^(.*): +median ([0-9.,]+) *([^ (]*).*/\1\t\2\t\3/' | {
+    IFS=$'\t' read -r what value unit
+    printf '%-18s %-60s %12s %s\n' "${name#bench_}" "$(echo "$what" | sed -E 's/ +$//')" "$value" "$unit"
+  }
 done
 exit $status
