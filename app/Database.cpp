@@ -4,6 +4,7 @@
 #include "centraldb/ServerClock.h"
 #include "centraldb/SqliteHandle.h"
 #include "centraldb/SqlTranslate.h"
+#include "centraldb/postgres/PgCatalog.h"
 
 #include <QAtomicInteger>
 #include <QDir>
@@ -119,6 +120,25 @@ void TADOConnection::open(const ConnectionParams &p)
 {
     close();
     m_params = p;
+    m_postgres = PgCatalog::isServer(p.server);
+    if (m_postgres) {
+        m_embedded = false;
+        PgCatalog::Options o = PgCatalog::parse(p.server, p.database);
+        o.user = p.login;
+        o.password = p.password;
+        o.connectTimeoutSeconds = p.loginTimeoutSeconds;
+        o.sslMode = p.sslMode.isEmpty() ? QStringLiteral("prefer") : p.sslMode;
+        o.appName = p.appName;
+        o.create = p.create && m_createAllowed;
+        o.demo = p.demo;
+        try {
+            PgCatalog::open(m_name, o);   // leaves no connection behind when it throws
+        } catch (...) {
+            m_postgres = false;
+            throw;
+        }
+        return;
+    }
     const QString folder = embeddedFolder(p.server, p.dataFolder);
     m_embedded = !folder.isEmpty() || p.server.trimmed().compare(QLatin1String("embedded"), Qt::CaseInsensitive) == 0;
     if (m_embedded) {
@@ -147,6 +167,7 @@ void TADOConnection::open(const ConnectionParams &p)
 
 void TADOConnection::close()
 {
+    m_clock.clear();
     m_inTransaction = false;
     m_depth = 0;
     if (!QSqlDatabase::contains(m_name))
@@ -186,6 +207,8 @@ QString TADOConnection::catalogueFile() const
 
 QString TADOConnection::errorText(const QSqlError &e) const
 {
+    if (m_postgres)
+        return PgCatalog::errorText(e.databaseText().isEmpty() ? e.text() : e.databaseText(), e.nativeErrorCode());
     const QString t = driverText(e);
     return knownText(m_embedded ? EmbeddedCatalog::errorText(t, catalogueFile()) : t);
 }
@@ -197,6 +220,8 @@ bool TADOConnection::inTransaction() const
         if (db.isOpen() && sqliteAutocommit(db.driver()->handle()) != 0)
             return false;   // the engine already rolled it back
     }
+    if (m_inTransaction && m_postgres && QSqlDatabase::contains(m_name) && !PgCatalog::inTransaction(QSqlDatabase::database(m_name, false)))
+        return false;   // the connection was lost with it
     return m_inTransaction;
 }
 
@@ -214,7 +239,29 @@ QSqlDatabase TADOConnection::database() const
 
 QString TADOConnection::translate(const QString &tsql) const
 {
+    if (m_postgres)
+        return SqlTranslate::toSqlite(tsql, m_params.database).replace(QLatin1String("IFNULL("), QLatin1String("COALESCE("));   // FIXME until toPostgres lands
     return m_embedded ? SqlTranslate::toSqlite(tsql, m_params.database) : tsql;
+}
+
+QString TADOConnection::columnName(const QString &engineName) const
+{
+    return m_postgres ? PgCatalog::canonicalName(engineName) : engineName;
+}
+
+void TADOConnection::syncClock()
+{
+    if (!m_postgres)
+        return;
+    const QString now = ServerClock::isFixed() ? ServerClock::toStorage(ServerClock::now()) : QString();
+    if (now == m_clock)
+        return;
+    QSqlQuery q(database());
+    q.prepare(QStringLiteral("SELECT set_config('varnelo.agora', ?, false)"));
+    q.addBindValue(now);
+    if (!q.exec())
+        throw DbError(errorText(q.lastError()));
+    m_clock = now;
 }
 
 void TADOConnection::trace(const QString &line) const
@@ -240,9 +287,10 @@ void TADOConnection::beginTrans()
     m_inTransaction = false;
     trace(QStringLiteral("BEGIN TRANSACTION"));
     QSqlDatabase db = database();
-    if (m_embedded) {
+    if (m_embedded || m_postgres) {
         QSqlQuery q(db);
-        if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))   // take the write lock now: no upgrade deadlock later
+        // embedded: take the write lock now, so no reader turns writer into a deadlock later
+        if (!q.exec(m_postgres ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE")))
             throw DbError(errorText(q.lastError()));
     } else if (!db.transaction()) {
         throw DbError(errorText(db.lastError()));
@@ -259,6 +307,20 @@ void TADOConnection::commitTrans()
     }
     trace(QStringLiteral("COMMIT TRANSACTION"));
     QSqlDatabase db = database();
+    if (m_postgres) {
+        // the server answers COMMIT of a transaction a failed statement spoiled with a silent
+        // rollback: that must not pass for a save
+        QSqlQuery q(db);
+        if (PgCatalog::transactionSpoiled(db)) {
+            m_inTransaction = false;
+            q.exec(QStringLiteral("ROLLBACK"));
+            throw DbError(QString::fromUtf8(kDesfeita));
+        }
+        if (!q.exec(QStringLiteral("COMMIT")))
+            throw DbError(errorText(q.lastError()));
+        m_inTransaction = false;
+        return;
+    }
     if (m_embedded) {
         QSqlQuery q(db);
         if (!q.exec(QStringLiteral("COMMIT")))
@@ -278,7 +340,7 @@ void TADOConnection::rollbackTrans()
     trace(QStringLiteral("ROLLBACK TRANSACTION"));
     m_inTransaction = false;
     QSqlDatabase db = database();
-    if (m_embedded) {
+    if (m_embedded || m_postgres) {
         QSqlQuery q(db);
         if (!q.exec(QStringLiteral("ROLLBACK")))
             throw DbError(errorText(q.lastError()));
@@ -291,14 +353,14 @@ void TADOConnection::savepoint(const QString &name)
 {
     trace(QStringLiteral("SAVE TRANSACTION ") + name);
     QSqlQuery q(database());
-    const QString sql = m_embedded ? QStringLiteral("SAVEPOINT ") + name : QStringLiteral("SAVE TRANSACTION ") + name;
+    const QString sql = ownsProcedures() ? QStringLiteral("SAVEPOINT ") + name : QStringLiteral("SAVE TRANSACTION ") + name;
     if (!q.exec(sql))
         throw DbError(errorText(q.lastError()));
 }
 
 void TADOConnection::releaseSavepoint(const QString &name)
 {
-    if (!m_embedded)
+    if (!ownsProcedures())
         return;   // SQL Server keeps the work in the outer transaction; nothing to release
     if (!inTransaction())
         throw DbError(QString::fromUtf8(kDesfeita));
@@ -313,7 +375,7 @@ void TADOConnection::rollbackToSavepoint(const QString &name)
         return;
     trace(QStringLiteral("ROLLBACK TRANSACTION ") + name);
     QSqlQuery q(database());
-    if (m_embedded) {
+    if (ownsProcedures()) {
         if (!q.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name) || !q.exec(QStringLiteral("RELEASE SAVEPOINT ") + name))
             throw DbError(errorText(q.lastError()));
     } else if (!q.exec(QStringLiteral("ROLLBACK TRANSACTION ") + name)) {
@@ -481,12 +543,13 @@ void TQuery::run(bool select)
     if (!m_conn)
         throw DbError(QStringLiteral("Nenhuma conexão com o banco de dados."));
     m_conn->trace(m_sql);
+    m_conn->syncClock();
     m_q = QSqlQuery(m_conn->database());
     m_q.setForwardOnly(true);
     if (!m_q.prepare(m_conn->translate(m_sql)))
         throw DbError(m_conn->errorText(m_q.lastError()));
     for (const auto &b : m_binds)
-        m_q.bindValue(b.first, m_conn->isEmbedded() ? Procedures::toStorage(b.second) : b.second);
+        m_q.bindValue(b.first, m_conn->ownsProcedures() ? Procedures::toStorage(b.second) : b.second);
     if (!m_q.exec())
         throw DbError(m_conn->errorText(m_q.lastError()));
     m_rowsAffected = m_q.numRowsAffected();
@@ -517,7 +580,7 @@ void TQuery::next()
 }
 
 int TQuery::fieldCount() const { return m_active ? m_q.record().count() : 0; }
-QString TQuery::fieldName(int i) const { return m_q.record().fieldName(i); }
+QString TQuery::fieldName(int i) const { return m_conn ? m_conn->columnName(m_q.record().fieldName(i)) : m_q.record().fieldName(i); }
 
 int TQuery::fieldIndex(const QString &name) const
 {
@@ -574,7 +637,7 @@ void TStoredProc::describe()
     if (!m_conn)
         throw DbError(QStringLiteral("Nenhuma conexão com o banco de dados."));
     m_params.clear();
-    if (m_conn->isEmbedded()) {
+    if (m_conn->ownsProcedures()) {
         const ProcDef *def = Procedures::find(m_conn->database(), m_name);
         if (!def)
             throw DbError(QStringLiteral("Could not find stored procedure '%1'.").arg(m_name));
@@ -693,7 +756,8 @@ void TStoredProc::execProc()
     m_conn->trace(QStringLiteral("EXEC ") + m_name + (traced.isEmpty() ? QString() : u' ' + traced.join(QStringLiteral(", "))));
     m_return = QVariant();
 
-    if (m_conn->isEmbedded()) {
+    if (m_conn->ownsProcedures()) {
+        m_conn->syncClock();
         QMap<QString, QVariant> values;
         for (const ProcParam &p : m_params)
             if (p.assigned)
@@ -702,6 +766,8 @@ void TStoredProc::execProc()
             m_return = Procedures::call(m_conn->database(), m_name, values);
         } catch (const DbError &e) {
             // the engine's own failures (disk full, locked, damaged file) said in Portuguese
+            if (m_conn->isPostgres())
+                throw;
             throw DbError(EmbeddedCatalog::errorText(e.message(), m_conn->catalogueFile()));
         }
         for (ProcParam &p : m_params)

@@ -10,18 +10,21 @@
 #include <QVariant>
 
 // The one connection to the central database and the query and procedure objects that run on it.
-// Two engines sit behind it: SQL Server (QODBC + FreeTDS) and the embedded SQLite catalogue,
-// chosen by the server name ("embedded" or "embedded:<folder>"). Client SQL is T-SQL with values
-// bound as :name parameters; the embedded engine translates it once before running it.
+// Three engines sit behind it, chosen by the server name: SQL Server (QODBC + FreeTDS; its
+// procedures live on the server), the embedded SQLite catalogue ("embedded" or
+// "embedded:<folder>") and a PostgreSQL server ("pgsql:<host>[:<port>][/<database>]"). Client SQL
+// is T-SQL with values bound as :name parameters; our two engines translate it once before running
+// it and run the procedures of centraldb/ in the client, inside a transaction of the engine.
 
 struct ConnectionParams {
     QString appName;            // the program name, sent as the application name
     QString database;           // catalogue
-    QString server;             // host\instance,port  |  embedded  |  embedded:<folder>
+    QString server;             // host\instance,port  |  embedded  |  embedded:<folder>  |  pgsql:<host>[:<port>][/<db>]
     QString login;              // database account (from settings or the environment)
     QString password;
     QString dataFolder;         // folder of the embedded catalogues when the server is "embedded"
     int loginTimeoutSeconds = 10;
+    QString sslMode = QStringLiteral("prefer");   // PostgreSQL: disable | allow | prefer | require | verify-ca | verify-full
     // A missing embedded catalogue is created only when true (and the connection allows it, see
     // TADOConnection::setCreateAllowed); otherwise it is an error the user is told about.
     bool create = true;
@@ -47,6 +50,9 @@ public:
     void close();
     bool isOpen() const;
     bool isEmbedded() const { return m_embedded; }
+    bool isPostgres() const { return m_postgres; }
+    // Whether the procedures and the T-SQL translation are ours (embedded or PostgreSQL).
+    bool ownsProcedures() const { return m_embedded || m_postgres; }
     const ConnectionParams &params() const { return m_params; }
     QSqlDatabase database() const;
 
@@ -71,6 +77,10 @@ public:
 
     // Text as the active engine runs it.
     QString translate(const QString &tsql) const;
+    // A column name as the catalogue spells it (PostgreSQL answers in lower case).
+    QString columnName(const QString &engineName) const;
+    // Before each statement: the engine's clock follows the program's when a test or demo fixes it.
+    void syncClock();
     // VARNELO_SQL_TRACE: one line per SQL text or procedure call, as the client wrote it.
     void trace(const QString &line) const;
 
@@ -89,6 +99,8 @@ private:
     QString m_name;
     ConnectionParams m_params;
     bool m_embedded = false;
+    bool m_postgres = false;
+    QString m_clock;   // the fixed clock last sent to the PostgreSQL session
     bool m_inTransaction = false;
     bool m_createAllowed = true;
     int m_depth = 0;   // open TTransacao objects on this connection

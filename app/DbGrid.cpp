@@ -123,9 +123,8 @@ void TQueryModel::open()
         for (const auto &b : m_binds)
             m_query.bind(b.first, b.second);
         m_query.open();
-        const QSqlRecord r = m_query.raw().record();
-        for (int i = 0; i < r.count(); ++i)
-            m_fields << r.fieldName(i);
+        for (int i = 0; i < m_query.fieldCount(); ++i)
+            m_fields << m_query.fieldName(i);
         m_active = true;
         m_more = !m_query.eof();
         readRows(paged() ? PageSize : INT_MAX);
@@ -184,7 +183,7 @@ void TQueryModel::endCursor()
     m_query.close();
 }
 
-bool TQueryModel::paged() const { return m_conn && m_conn->isEmbedded(); }
+bool TQueryModel::paged() const { return m_conn && m_conn->ownsProcedures(); }
 
 void TQueryModel::readPage()
 {

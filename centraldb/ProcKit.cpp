@@ -1,5 +1,11 @@
 #include "centraldb/ProcKit.h"
 #include "centraldb/ServerClock.h"
+#include "centraldb/postgres/PgCatalog.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QRegularExpression>
+#include <QSqlQuery>
 
 namespace ProcKit {
 
@@ -31,11 +37,65 @@ public:
     }
 };
 
+// PostgreSQL: dates and flags bound as the embedded engine binds them (the server reads the
+// text as its type), the upsert is the same statement, and a new key comes back with RETURNING.
+class PostgresDialect final : public Dialect {
+public:
+    QVariant dateTime(const QDateTime &when) const override { return ServerClock::toStorage(when); }
+    QVariant boolean(bool value) const override { return value ? 1 : 0; }
+    QString literal(bool value) const override { return value ? QStringLiteral("1") : QStringLiteral("0"); }
+    QString upsert(const QString &table, const QStringList &columns, const QStringList &keys) const override
+    {
+        return m_common.upsert(table, columns, keys);
+    }
+
+    qint64 insertReturningKey(ProcContext &ctx, const QString &insertSql, const QVariantList &values, const QString &keyColumn) const override
+    {
+        const QString key = keyColumn.isEmpty() ? keyOf(ctx, insertSql) : keyColumn;
+        if (key.isEmpty()) {
+            ctx.exec(insertSql, values);
+            return 0;
+        }
+        QSqlQuery q = ctx.exec(insertSql + QStringLiteral(" RETURNING ") + key, values);
+        return q.next() ? q.value(0).toLongLong() : 0;
+    }
+
+private:
+    SqliteDialect m_common;
+
+    // The single-column primary key of the table an INSERT writes ("" when it has none).
+    static QString keyOf(ProcContext &ctx, const QString &insertSql)
+    {
+        static const QRegularExpression into(QStringLiteral("^\\s*INSERT\\s+INTO\\s+([\\w.\"]+)"), QRegularExpression::CaseInsensitiveOption);
+        const auto m = into.match(insertSql);
+        if (!m.hasMatch())
+            return QString();
+        const QString table = m.captured(1).remove(u'"').toLower();
+        static QMutex lock;
+        static QHash<QString, QString> known;
+        {
+            QMutexLocker l(&lock);
+            if (known.contains(table))
+                return known.value(table);
+        }
+        const QVariant k = ctx.scalar(QStringLiteral("SELECT string_agg(a.attname, ',') FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid "
+                                                     "AND a.attnum = ANY(i.indkey) WHERE i.indisprimary AND i.indrelid = to_regclass(?)"),
+                                      {table});
+        const QString key = k.toString().contains(u',') ? QString() : k.toString();
+        QMutexLocker l(&lock);
+        known.insert(table, key);
+        return key;
+    }
+};
+
 }
 
-const Dialect &dialect(const QSqlDatabase &)
+const Dialect &dialect(const QSqlDatabase &db)
 {
     static const SqliteDialect sqlite;
+    static const PostgresDialect postgres;
+    if (PgCatalog::isPostgres(db))
+        return postgres;
     return sqlite;
 }
 
@@ -150,7 +210,16 @@ void refuseIfReferenced(ProcContext &ctx, const QVariant &key, const QList<Refer
 
 // ---------- the server clock ----------
 
-QVariant now(const ProcContext &ctx) { return dialect(ctx).dateTime(ServerClock::now()); }
+QVariant now(const ProcContext &ctx)
+{
+    // a server's own clock, shared by every workstation, unless the program's clock is fixed
+    if (PgCatalog::isPostgres(ctx.db()) && !ServerClock::isFixed()) {
+        QSqlQuery q(ctx.db());
+        if (q.exec(QStringLiteral("SELECT localtimestamp(3)")) && q.next())
+            return dialect(ctx).dateTime(q.value(0).toDateTime());
+    }
+    return dialect(ctx).dateTime(ServerClock::now());
+}
 
 // ---------- rows ----------
 

@@ -2,6 +2,10 @@
 #include "centraldb/ProcKit.h"
 #include "centraldb/ServerClock.h"
 #include "centraldb/SqliteHandle.h"
+#include "centraldb/postgres/PgCatalog.h"
+
+#include <QRandomGenerator>
+#include <QThread>
 
 #include <optional>
 
@@ -28,6 +32,8 @@ QMap<QString, ProcDef> &generated()
 QString sqlErrorText(const QSqlError &e)
 {
     const QString t = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+    if (!e.nativeErrorCode().isEmpty() && e.driverText().startsWith(QLatin1String("QPSQL")))
+        return PgCatalog::errorText(t, e.nativeErrorCode());
     if (t.contains(QLatin1String("FOREIGN KEY constraint failed")))
         return QStringLiteral("Não é possível excluir ou alterar: o registro está em uso por outros cadastros.");
     if (t.contains(QLatin1String("UNIQUE constraint failed")))
@@ -45,9 +51,9 @@ QMetaType::Type typeOfDecl(const QString &decl)
     if (d.contains(QLatin1String("REAL")) || d.contains(QLatin1String("FLOA")) || d.contains(QLatin1String("DOUB")) || d.contains(QLatin1String("MONEY"))
         || d.contains(QLatin1String("DECIMAL")) || d.contains(QLatin1String("NUMERIC")))
         return QMetaType::Double;
-    if (d.contains(QLatin1String("DATE")))
+    if (d.contains(QLatin1String("DATE")) || d.contains(QLatin1String("TIMESTAMP")))
         return QMetaType::QDateTime;
-    if (d.contains(QLatin1String("BLOB")) || d.contains(QLatin1String("IMAGE")) || d.contains(QLatin1String("BINARY")))
+    if (d.contains(QLatin1String("BYTEA")) || d.contains(QLatin1String("BLOB")) || d.contains(QLatin1String("IMAGE")) || d.contains(QLatin1String("BINARY")))
         return QMetaType::QByteArray;
     return QMetaType::QString;
 }
@@ -57,9 +63,38 @@ struct Column {
     int pk = 0;
 };
 
+// The same on a PostgreSQL catalogue: the schemas in the same order; an identity key reads as
+// the embedded engine's INTEGER key.
+bool readPgTable(QSqlDatabase db, const QString &table, QString *qualified, QList<Column> *cols)
+{
+    for (const QString &s : PgCatalog::schemas()) {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        q.prepare(QStringLiteral(
+            "SELECT a.attname, CASE WHEN a.attidentity <> '' THEN 'INTEGER' ELSE format_type(a.atttypid, a.atttypmod) END, "
+            "CASE WHEN a.attnum = ANY(i.indkey) THEN array_position(i.indkey::int2[], a.attnum) - array_lower(i.indkey::int2[], 1) + 1 ELSE 0 END "
+            "FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace "
+            "LEFT JOIN pg_index i ON i.indrelid = c.oid AND i.indisprimary "
+            "WHERE n.nspname = ? AND c.relname = lower(?) AND c.relkind = 'r' AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum"));
+        q.addBindValue(s);
+        q.addBindValue(table);
+        if (!q.exec())
+            return false;
+        while (q.next())
+            cols->append({q.value(0).toString(), q.value(1).toString(), q.value(2).toInt()});
+        if (!cols->isEmpty()) {
+            *qualified = s + u'.' + table.toLower();
+            return true;
+        }
+    }
+    return false;
+}
+
 // Finds the table (main catalogue first, then every attached one) and reads its columns.
 bool readTable(QSqlDatabase db, const QString &table, QString *qualified, QList<Column> *cols)
 {
+    if (PgCatalog::isPostgres(db))
+        return readPgTable(db, table, qualified, cols);
     QStringList schemas{QStringLiteral("main")};
     QSqlQuery q(db);
     if (q.exec(QStringLiteral("PRAGMA database_list")))
@@ -188,6 +223,8 @@ std::optional<ProcDef> generate(QSqlDatabase db, const QString &name)
 
 bool inTransaction(QSqlDatabase db)
 {
+    if (PgCatalog::isPostgres(db))
+        return PgCatalog::inTransaction(db);
     // autocommit off means a transaction is open on this connection
     return sqliteAutocommit(db.driver()->handle()) == 0;
 }
@@ -196,7 +233,7 @@ void run(QSqlDatabase db, const QString &sql)
 {
     QSqlQuery q(db);
     if (!q.exec(sql))
-        throw DbError(sqlErrorText(q.lastError()));
+        throw DbError(sqlErrorText(q.lastError()), q.lastError().nativeErrorCode());
 }
 
 }
@@ -230,11 +267,11 @@ QSqlQuery ProcContext::exec(const QString &sql, const QVariantList &values)
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (!q.prepare(sql))
-        throw DbError(sqlErrorText(q.lastError()));
+        throw DbError(sqlErrorText(q.lastError()), q.lastError().nativeErrorCode());
     for (const QVariant &v : values)
         q.addBindValue(Procedures::toStorage(v));
     if (!q.exec())
-        throw DbError(sqlErrorText(q.lastError()));
+        throw DbError(sqlErrorText(q.lastError()), q.lastError().nativeErrorCode());
     m_lastAffected = q.numRowsAffected();
     return q;
 }
@@ -245,7 +282,10 @@ QVariant ProcContext::scalar(const QString &sql, const QVariantList &values)
     return q.next() ? q.value(0) : QVariant();
 }
 
-qint64 ProcContext::lastInsertId() { return scalar(QStringLiteral("SELECT last_insert_rowid()")).toLongLong(); }
+qint64 ProcContext::lastInsertId()
+{
+    return scalar(PgCatalog::isPostgres(m_db) ? QStringLiteral("SELECT lastval()") : QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
+}
 
 void ProcContext::fail(const QString &message) const { throw DbError(message); }
 
@@ -304,32 +344,51 @@ QVariant call(QSqlDatabase db, const QString &name, QMap<QString, QVariant> &val
     for (auto it = values.begin(); it != values.end(); ++it)
         it.value() = toStorage(it.value());
 
+    const bool server = PgCatalog::isPostgres(db);
     const bool nested = inTransaction(db);
-    static int seq = 0;
+    static QAtomicInteger<int> seq;
     const QString sp = QStringLiteral("proc_%1").arg(++seq);
-    run(db, nested ? QStringLiteral("SAVEPOINT ") + sp : QStringLiteral("BEGIN IMMEDIATE"));
-    ProcContext ctx(db, &values);
-    try {
-        def->body(ctx);
-        const QVariant ret = values.value(QStringLiteral("@retorno"));
-        if (!ret.isNull() && ret.toInt() == -1) {
-            run(db, nested ? QStringLiteral("ROLLBACK TO ") + sp : QStringLiteral("ROLLBACK"));
-            if (nested)
-                run(db, QStringLiteral("RELEASE ") + sp);
-        } else {
-            run(db, nested ? QStringLiteral("RELEASE ") + sp : QStringLiteral("COMMIT"));
+    // On the server two workstations may collide (a deadlock, a serialization failure): the
+    // call is undone and run again a few times before the user hears of it.
+    const int attempts = server ? 6 : 1;
+    const QMap<QString, QVariant> given = values;
+    for (int attempt = 1;; ++attempt) {
+        run(db, nested ? QStringLiteral("SAVEPOINT ") + sp : server ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
+        ProcContext ctx(db, &values);
+        try {
+            def->body(ctx);
+            const QVariant ret = values.value(QStringLiteral("@retorno"));
+            if (!ret.isNull() && ret.toInt() == -1) {
+                run(db, nested ? QStringLiteral("ROLLBACK TO SAVEPOINT ") + sp : QStringLiteral("ROLLBACK"));
+                if (nested)
+                    run(db, QStringLiteral("RELEASE SAVEPOINT ") + sp);
+            } else {
+                run(db, nested ? QStringLiteral("RELEASE SAVEPOINT ") + sp : QStringLiteral("COMMIT"));
+            }
+            return ctx.returnValue;
+        } catch (const DbError &e) {
+            QSqlQuery q(db);
+            if (nested) {
+                q.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + sp);
+                q.exec(QStringLiteral("RELEASE SAVEPOINT ") + sp);
+            } else {
+                q.exec(QStringLiteral("ROLLBACK"));
+            }
+            if (!e.isConflict() || attempt >= attempts)
+                throw;
+            values = given;
+            QThread::msleep(QRandomGenerator::global()->bounded(5, 20 * attempt));
+        } catch (...) {
+            QSqlQuery q(db);
+            if (nested) {
+                q.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + sp);
+                q.exec(QStringLiteral("RELEASE SAVEPOINT ") + sp);
+            } else {
+                q.exec(QStringLiteral("ROLLBACK"));
+            }
+            throw;
         }
-    } catch (...) {
-        QSqlQuery q(db);
-        if (nested) {
-            q.exec(QStringLiteral("ROLLBACK TO ") + sp);
-            q.exec(QStringLiteral("RELEASE ") + sp);
-        } else {
-            q.exec(QStringLiteral("ROLLBACK"));
-        }
-        throw;
     }
-    return ctx.returnValue;
 }
 
 }

@@ -32,8 +32,15 @@ function(varnelo_tests folder)
     target_link_libraries(${_target} PRIVATE ${ARG_LIBS} varnelo_testsupport Qt6::Test)
     target_compile_options(${_target} PRIVATE ${VARNELO_WARNINGS})
     add_test(NAME ${_target} COMMAND ${_target})
-    set_tests_properties(${_target} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VARNELO_SOURCE_DIR=${CMAKE_SOURCE_DIR};VARNELO_BUILD_DIR=${CMAKE_BINARY_DIR};VARNELO_E2E=1"
-      TIMEOUT 600 LABELS ${folder})
+    set(_env "QT_QPA_PLATFORM=offscreen;VARNELO_SOURCE_DIR=${CMAKE_SOURCE_DIR};VARNELO_BUILD_DIR=${CMAKE_BINARY_DIR};VARNELO_E2E=1")
+    set_tests_properties(${_target} PROPERTIES ENVIRONMENT "${_env}" TIMEOUT 600 LABELS ${folder})
+    # every test that opens a catalogue runs a second time on the PostgreSQL server of the run
+    file(READ ${_t} _src)
+    if(_src MATCHES "TestCatalogue|TADOConnection")
+      add_test(NAME ${_target}_pg COMMAND ${_target})
+      set_tests_properties(${_target}_pg PROPERTIES
+        ENVIRONMENT "${_env};VARNELO_TEST_PG_FILE=${VARNELO_PG_TEST_DIR}/port;PGUSER=postgres"
+        FIXTURES_REQUIRED varnelo_pg TIMEOUT 900 LABELS "${folder};postgres")
+    endif()
   endforeach()
 endfunction()

@@ -155,7 +155,7 @@ QVector<FieldInfo> describeQuery(TQuery &q, bool wholeResult)
     out.reserve(rec.count());
     for (int i = 0; i < rec.count(); ++i) {
         FieldInfo f;
-        f.name = rec.fieldName(i);
+        f.name = q.fieldName(i);
         f.label = f.name;
         if (st) {
             bool known = false;

@@ -3,11 +3,12 @@
 #   pg-cluster.sh start <folder>   creates the cluster in <folder>, starts it on a free port and
 #                                  prints "port=<n> user=<role>" (the role may log in without password
 #                                  from 127.0.0.1 only)
+#   pg-cluster.sh restart <folder> stops and removes a cluster left in <folder>, then starts a new one
 #   pg-cluster.sh stop <folder>    stops it and removes <folder>
 # The server refuses to run as root: as root it runs as the unprivileged "postgres" account.
 set -euo pipefail
 cmd="${1:-}"; dir="${2:-}"
-[ -n "$cmd" ] && [ -n "$dir" ] || { echo "uso: $0 start|stop <pasta>" >&2; exit 2; }
+[ -n "$cmd" ] && [ -n "$dir" ] || { echo "uso: $0 start|restart|stop <pasta>" >&2; exit 2; }
 bin="$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)"
 [ -x "$bin/initdb" ] || { echo "PostgreSQL não está instalado (pacote postgresql)." >&2; exit 1; }
 
@@ -16,6 +17,11 @@ as_owner() {
 }
 
 case "$cmd" in
+restart)
+  # a cluster left behind by an interrupted run is replaced
+  "$0" stop "$dir"
+  exec "$0" start "$dir"
+  ;;
 start)
   mkdir -p "$dir"
   [ "$(id -u)" -eq 0 ] && chown postgres "$dir"
@@ -36,5 +42,5 @@ stop)
   fi
   rm -rf "$dir"
   ;;
-*) echo "uso: $0 start|stop <pasta>" >&2; exit 2 ;;
+*) echo "uso: $0 start|restart|stop <pasta>" >&2; exit 2 ;;
 esac

@@ -492,7 +492,7 @@ FROM main.segUsuario U
 INNER JOIN dbFolha.folFuncionario F ON F.idUsuario = U.idPessoa
 INNER JOIN dbFolha.folFerias FE ON FE.idFuncionario = F.idFuncionario
 WHERE U.dtInativo IS NOT NULL
-  AND substr(U.dtInativo, 1, 10) <= substr(FE.dtFimFerias, 1, 10);
+  AND date(U.dtInativo) <= date(FE.dtFimFerias);
 )";
 
 }

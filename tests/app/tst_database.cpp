@@ -1,6 +1,7 @@
 #include "app/Database.h"
 #include "app/DbGrid.h"
 #include "centraldb/EmbeddedCatalog.h"
+#include "centraldb/postgres/PgCatalog.h"
 #include "TestSupport.h"
 
 #include <QElapsedTimer>
@@ -179,7 +180,7 @@ private slots:
                 &c);
             QFAIL("no error");
         } catch (const DbError &e) {
-            QVERIFY2(e.message().contains(QStringLiteral("tabelaQueNaoExiste")), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QStringLiteral("tabelaQueNaoExiste"), Qt::CaseInsensitive), qPrintable(e.message()));
         }
         QCOMPARE(conta(cat), 0);
         QVERIFY(!c.inTransaction());
@@ -318,6 +319,7 @@ private slots:
     // the file, and the client's rollback does not replace it with "no transaction is active".
     void discoCheioDizACausa()
     {
+        EMBEDDED_ONLY("o limite de páginas do arquivo");
         TestCatalogue cat;
         criaTabela(cat);
         cat.exec(QStringLiteral("CREATE TABLE tbgGrande (id INTEGER PRIMARY KEY, tx TEXT);"));
@@ -409,6 +411,20 @@ private slots:
                                       << "Não foi possível conectar ao servidor sql01\\PROD,1433: o banco de dados pedido não existe no servidor ou o usuário não tem acesso a ele.";
         QTest::newRow("no driver") << "odbc" << "[unixODBC][Driver Manager]Data source name not found and no default driver specified"
                                    << "O driver ODBC do SQL Server não está instalado (Data source name not found and no default driver specified).";
+        QTest::newRow("pg text limit") << "pg" << "23514|ERROR:  new row for relation \"tbgteste\" violates check constraint \"tl:tbgTeste:nmTeste:20\""
+                                       << "Os dados de texto seriam truncados: coluna nmTeste da tabela tbgTeste aceita no máximo 20 caracteres.";
+        QTest::newRow("pg in use") << "pg" << "23503|ERROR:  update or delete on table \"x\" violates foreign key constraint"
+                                   << "Não é possível excluir ou alterar: o registro está em uso por outros cadastros.";
+        QTest::newRow("pg not null") << "pg" << "23502|ERROR:  null value in column \"nmunidade\" of relation \"estunidade\" violates not-null constraint"
+                                     << "Campo obrigatório não informado (estunidade.nmunidade).";
+        QTest::newRow("pg deadlock") << "pg" << "40P01|ERROR:  deadlock detected"
+                                     << "Outra estação alterou os mesmos dados ao mesmo tempo e a operação não pôde ser concluída: nada foi gravado. Tente novamente.";
+        QTest::newRow("pg refused login") << "pgconn" << "|FATAL:  password authentication failed for user \"app\""
+                                          << "Não foi possível conectar ao servidor pgsql:db01: o servidor recusou o usuário ou a senha do banco de dados.";
+        QTest::newRow("pg unreachable") << "pgconn" << "|could not connect to server: Connection refused"
+                                        << "Não foi possível conectar ao servidor pgsql:db01: o servidor não foi encontrado ou não respondeu. Verifique o nome do servidor e a rede.";
+        QTest::newRow("pg no database") << "pgconn" << "|FATAL:  database \"dbx\" does not exist"
+                                        << "Não foi possível conectar ao servidor pgsql:db01: o banco de dados pedido não existe no servidor ou o usuário não tem acesso a ele.";
     }
 
     void textosDoMotorEmPortugues()
@@ -418,6 +434,10 @@ private slots:
         QFETCH(QString, esperado);
         if (motor == QLatin1String("sqlite"))
             QCOMPARE(EmbeddedCatalog::errorText(texto, QStringLiteral("/dados/dbMoranzel.db")), QDir::toNativeSeparators(esperado));
+        else if (motor == QLatin1String("pg"))
+            QCOMPARE(PgCatalog::errorText(texto.section(u'|', 1), texto.section(u'|', 0, 0)), esperado);
+        else if (motor == QLatin1String("pgconn"))
+            QCOMPARE(PgCatalog::errorText(texto.section(u'|', 1), QString(), QStringLiteral("pgsql:db01")), esperado);
         else
             QCOMPARE(TADOConnection::serverErrorText(texto, QStringLiteral("sql01\\PROD,1433")), esperado);
     }
@@ -430,7 +450,7 @@ private slots:
             q.open();
             QFAIL("no error");
         } catch (const DbError &e) {
-            QVERIFY2(e.message().contains(QStringLiteral("tabelaQueNaoExiste")), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QStringLiteral("tabelaQueNaoExiste"), Qt::CaseInsensitive), qPrintable(e.message()));
         }
         TQuery ok(QStringLiteral("select 1 as Um"), &cat.connection());
         ok.open();
@@ -481,7 +501,7 @@ private slots:
     {
         TestCatalogue cat;
         cat.exec(QStringLiteral("CREATE TABLE tbgConcorrente (id INTEGER PRIMARY KEY, nmOrigem VARCHAR(20), nn INTEGER);"));
-        const QString server = QStringLiteral("embedded:") + cat.folder();
+        const QString server = cat.server();
         QList<QProcess *> children;
         for (const char *who : {"A", "B"}) {
             auto *p = new QProcess(this);
