@@ -34,6 +34,8 @@ bool TDMPai::AbreConexaoPadrao()
         p.server = ini.servidorPadrao();
         p.login = ini.bancoLogin();
         p.password = ini.bancoSenha();
+    p.loginTimeoutSeconds = ini.bancoTempoLimite();
+    p.sslMode = ini.bancoModoSSL();
         p.dataFolder = pasta;
         ADOConnection1->open(p);
     } catch (const DbError &e) {

@@ -207,6 +207,8 @@ bool TGeral::ConectaBD(QString &Erro)
     p.server = Servidor;
     p.login = Ini->bancoLogin();
     p.password = Ini->bancoSenha();
+    p.loginTimeoutSeconds = Ini->bancoTempoLimite();
+    p.sslMode = Ini->bancoModoSSL();
     p.dataFolder = PastaTemporaria;
     // a catalogue that is missing later is an error, never a new demo catalogue
     p.create = CriaCatalogoDemo;

@@ -362,6 +362,20 @@ QString TSettings::bancoSenha() const
     return e.isEmpty() ? value(Cfg::BancoSenha) : e;
 }
 
+int TSettings::bancoTempoLimite() const
+{
+    bool ok = false;
+    const int v = value(Cfg::BancoTempoLimite).trimmed().toInt(&ok);
+    return ok && v > 0 ? v : QString::fromUtf8(Cfg::BancoTempoLimite.defaultValue).toInt();
+}
+
+QString TSettings::bancoModoSSL() const
+{
+    const QString e = env("VARNELO_DB_SSLMODE").trimmed();
+    const QString v = e.isEmpty() ? value(Cfg::BancoModoSSL).trimmed() : e;
+    return v.isEmpty() ? QString::fromUtf8(Cfg::BancoModoSSL.defaultValue) : v.toLower();
+}
+
 QString TSettings::servidorPadrao() const
 {
     const QString v = value(Cfg::BancoServidorPadrao).trimmed();

@@ -81,6 +81,10 @@ inline constexpr TSetting BancoLogin{"BancoDeDados", "Login", ""};
 inline constexpr TSetting BancoSenha{"BancoDeDados", "Senha", ""};
 inline constexpr TSetting BancoServidorPadrao{"BancoDeDados", "ServidorPadrao", "embedded"};
 inline constexpr TSetting BancoDatabasePadrao{"BancoDeDados", "DatabasePadrao", "dbMoranzel"};
+// Seconds to wait for the server to answer a connection, and the PostgreSQL server's SSL mode
+// (disable, allow, prefer, require, verify-ca, verify-full). VARNELO_DB_SSLMODE wins over the file.
+inline constexpr TSetting BancoTempoLimite{"BancoDeDados", "TempoLimiteConexao", "10"};
+inline constexpr TSetting BancoModoSSL{"BancoDeDados", "ModoSSL", "prefer"};
 // The company's web server (portal and attachment folders). VARNELO_WEB_HOST / VARNELO_WEB_SCHEME
 // win over the file. No host: the web addresses stay empty.
 inline constexpr TSetting WebHost{"ServidorWeb", "Host", ""};
@@ -147,6 +151,8 @@ public:
     // The database account. The environment wins; the program never writes the password.
     QString bancoLogin() const;
     QString bancoSenha() const;
+    int bancoTempoLimite() const;     // at least 1 second
+    QString bancoModoSSL() const;
     QString servidorPadrao() const;
     QString databasePadrao() const;
     // Whether [BancoDeDados] ServidorPadrao is written in the file (a company server or the
