@@ -8,8 +8,9 @@
 #include <QVariant>
 #include <functional>
 
-// The embedded engine's stored procedures: C++ bodies in a registry keyed by name (letter case
-// ignored). Plain SPI/SPU/SPD procedures of a table are generated from the table itself; the
+// The stored procedures of our two engines, the embedded SQLite catalogue and the PostgreSQL
+// server: C++ bodies in a registry keyed by name (letter case ignored), run in the client inside a
+// transaction of the engine. Plain SPI/SPU/SPD procedures of a table are generated from the table itself; the
 // ones with business rules are registered by hand, per area (centraldb/<area>/), with the
 // pieces of centraldb/ProcKit.h.
 //
@@ -26,10 +27,15 @@
 //   computed in C++ and written back. A "still pending?" check and the write it guards belong
 //   to the same call, so they share its transaction.
 // - Values are always bound ('?'), never pasted into the SQL text.
-// - SQL is written once for SQLite and a future PostgreSQL engine: the common subset, with the
-//   differences (new keys, dates, booleans, upserts) through ProcKit's Dialect — Row::insert for
-//   new keys, ProcKit::now and Dialect::dateTime for dates, Dialect::boolean/literal for flags,
-//   Row::upsert for "insert or update".
+// - SQL is written once for SQLite and PostgreSQL: the common subset, with the differences (new
+//   keys, dates, booleans, upserts) through ProcKit's Dialect — Row::insert for new keys,
+//   ProcKit::now and Dialect::dateTime for dates, Dialect::boolean/literal for flags, Row::upsert
+//   for "insert or update". No engine `if` in a body. Remember PostgreSQL's strictness: a failed
+//   statement spoils the transaction (never "try and carry on"), types are not mixed (text is not
+//   compared with numbers), and identifiers are folded to lower case.
+// - On the server several workstations run the same procedure at once: a deadlock or a
+//   serialization failure undoes the call and runs it again (a few times) before the user hears
+//   of it, so a body must be safe to run again from the start.
 // - Deleting a row other rows use is refused with a message (ProcKit::refuseIfReferenced), not
 //   left to the foreign key's generic text.
 
@@ -52,7 +58,7 @@ public:
     QString inText(const QString &name) const;
     void setOut(const QString &name, const QVariant &value);
 
-    // SQL in the engine's own (SQLite) dialect with positional '?' values.
+    // SQL in the subset both engines share (SQLite and PostgreSQL), with positional '?' values.
     QSqlQuery exec(const QString &sql, const QVariantList &values = {});
     QVariant scalar(const QString &sql, const QVariantList &values = {});   // Null when no row
     qint64 lastInsertId();
