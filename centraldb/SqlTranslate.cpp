@@ -84,9 +84,11 @@ bool isWord(const Token &t, const char *w) { return t.kind == Kind::Word && t.te
 bool isPunct(const Token &t, char p) { return t.kind == Kind::Punct && t.text.size() == 1 && t.text[0] == QLatin1Char(p); }
 bool isBlank(const Token &t) { return t.kind == Kind::Space || t.kind == Kind::Comment; }
 
+enum class Target { Sqlite, Postgres };
+
 class Translator {
 public:
-    Translator(QList<Token> toks, QString mainCat) : t(std::move(toks)), mainCatalogue(std::move(mainCat)) {}
+    Translator(QList<Token> toks, QString mainCat, Target target) : t(std::move(toks)), mainCatalogue(std::move(mainCat)), pg(target == Target::Postgres) {}
 
     QString run()
     {
@@ -98,6 +100,8 @@ public:
         functions();
         converts();
         casts();
+        if (pg)
+            names();
         tops();
         QString out;
         for (const Token &k : t)
@@ -108,6 +112,7 @@ public:
 private:
     QList<Token> t;
     QString mainCatalogue;
+    bool pg;
 
     int nextSolid(int i) const
     {
@@ -153,10 +158,17 @@ private:
         for (int i = 0; i < t.size(); ++i) {
             if (!isPunct(t[i], '('))
                 continue;
-            const int w = nextSolid(i);
-            if (w < 0 || !isWord(t[w], "nolock"))
+            int w = nextSolid(i);
+            if (w < 0 || !(isWord(t[w], "nolock") || (pg && isHint(t[w]))))
                 continue;
-            const int close = nextSolid(w);
+            int close = nextSolid(w);
+            // the server takes its own locks: on PostgreSQL every table hint goes
+            while (pg && close >= 0 && isPunct(t[close], ',')) {
+                w = nextSolid(close);
+                if (w < 0 || !isHint(t[w]))
+                    break;
+                close = nextSolid(w);
+            }
             if (close < 0 || !isPunct(t[close], ')'))
                 continue;
             int from = i;
@@ -166,6 +178,15 @@ private:
             blank(from, close);
             t[from].text = QStringLiteral(" ");
         }
+    }
+
+    static bool isHint(const Token &k)
+    {
+        static const QSet<QString> hints = {QStringLiteral("nolock"), QStringLiteral("readuncommitted"), QStringLiteral("updlock"), QStringLiteral("rowlock"),
+                                            QStringLiteral("holdlock"), QStringLiteral("readpast"), QStringLiteral("xlock"), QStringLiteral("tablock"),
+                                            QStringLiteral("tablockx"), QStringLiteral("paglock"), QStringLiteral("serializable"), QStringLiteral("readcommitted"),
+                                            QStringLiteral("repeatableread"), QStringLiteral("nowait")};
+        return k.kind == Kind::Word && hints.contains(k.text.toLower());
     }
 
     // cat..tbl / cat.dbo.tbl / dbo.tbl
@@ -209,7 +230,11 @@ private:
             if (open < 0 || !isPunct(t[open], '('))
                 continue;
             if (isWord(t[i], "isnull")) {
-                t[i].text = QStringLiteral("IFNULL");
+                t[i].text = pg ? QStringLiteral("COALESCE") : QStringLiteral("IFNULL");
+            } else if (pg && isWord(t[i], "replace")) {
+                t[i].text = QStringLiteral("_REPLACE");   // the server's own refuses case-insensitive texts
+            } else if (pg && isWord(t[i], "iif")) {
+                iifToCase(i, open);
             } else if (isWord(t[i], "left") || isWord(t[i], "right")) {
                 // LEFT and RIGHT are join keywords in SQLite
                 t[i].text = u'_' + t[i].text.toUpper();
@@ -219,6 +244,57 @@ private:
                     t[part] = {Kind::String, QLatin1Char('\'') + t[part].text.toLower() + QLatin1Char('\'')};
             }
         }
+    }
+
+    // IIF(c, a, b) -> CASE WHEN c THEN a ELSE b END (PostgreSQL has no IIF)
+    void iifToCase(int word, int open)
+    {
+        const int close = matchingParen(open);
+        if (close < 0)
+            return;
+        QList<int> commas;
+        int depth = 0;
+        for (int k = open + 1; k < close; ++k) {
+            if (isPunct(t[k], '('))
+                ++depth;
+            else if (isPunct(t[k], ')'))
+                --depth;
+            else if (depth == 0 && isPunct(t[k], ','))
+                commas << k;
+        }
+        if (commas.size() != 2)
+            throw DbError(QStringLiteral("IIF pede três argumentos."));
+        t[word].text = QStringLiteral("CASE");
+        t[open] = {Kind::Word, QStringLiteral(" WHEN ")};
+        t[commas[0]] = {Kind::Word, QStringLiteral(" THEN ")};
+        t[commas[1]] = {Kind::Word, QStringLiteral(" ELSE ")};
+        t[close] = {Kind::Word, QStringLiteral(" END")};
+        for (int k : {open, commas[0], commas[1]})
+            if (k + 1 < t.size() && t[k + 1].kind == Kind::Space)
+                t[k + 1].text.clear();
+    }
+
+    // On PostgreSQL _CONVERT gives text; the wrapper reads it back as the converted type.
+    QString typedConvert(const QString &type) const
+    {
+        if (!pg)
+            return QStringLiteral("_CONVERT");
+        if (type.contains(u"char"))
+            return QStringLiteral("_CONVERT");
+        if (type.startsWith(u"date") || type == u"smalldatetime")
+            return QStringLiteral("_AS_DATETIME(_CONVERT");
+        if (type == u"int" || type == u"bigint" || type == u"smallint" || type == u"tinyint")
+            return QStringLiteral("_AS_INT(_CONVERT");
+        if (type == u"bit")
+            return QStringLiteral("_AS_BIT(_CONVERT");
+        if (type == u"float" || type == u"real")
+            return QStringLiteral("_AS_FLOAT(_CONVERT");
+        return QStringLiteral("_AS_NUMERIC(_CONVERT");
+    }
+    void closeTypedConvert(const QString &type, int close)
+    {
+        if (typedConvert(type).contains(u'('))
+            t[close].text += u')';
     }
 
     void casts()
@@ -273,9 +349,10 @@ private:
             if (!numeric.contains(name))
                 continue;
             const QString head = convertHead(name, sizeOpen, sizeClose);
-            t[i].text = QStringLiteral("_CONVERT");
+            t[i].text = typedConvert(name);
             t[open].text = head + u' ';
             blank(as, close - 1);
+            closeTypedConvert(name, close);
         }
     }
 
@@ -370,9 +447,10 @@ private:
                 if (textOrDate && !SqliteFunctions::convertStyleSupported(style))
                     throw DbError(QStringLiteral("O estilo %1 de CONVERT não é suportado pelo banco embutido.").arg(style));
             }
-            t[i].text = QStringLiteral("_CONVERT");
+            t[i].text = typedConvert(name);
             t[open].text = convertHead(name, sizeOpen, sizeClose);
             blank(type, comma);
+            closeTypedConvert(name, close);
         }
     }
 
@@ -408,6 +486,94 @@ private:
             else
                 throw DbError(QStringLiteral("A collation %1 não é suportada pelo banco embutido.").arg(name));
         }
+    }
+
+    // PostgreSQL folds unquoted names to lower case, and the catalogue's names were made unquoted.
+    // Aliases of the outermost select lists are quoted so the client reads them with the case it
+    // wrote (ORDER BY names them the same way); every other [name] or "name" is a name of the
+    // catalogue and goes in lower case. Aliases inside subqueries stay unquoted: an outer query may
+    // name them in any case.
+    void names()
+    {
+        static const QSet<QString> listEnd = {QStringLiteral("from"), QStringLiteral("into"), QStringLiteral("where"), QStringLiteral("group"),
+                                              QStringLiteral("having"), QStringLiteral("order"), QStringLiteral("union"), QStringLiteral("except"),
+                                              QStringLiteral("intersect")};
+        auto quotedName = [](const Token &k) { return k.kind == Kind::Bracket || (k.kind == Kind::String && k.text.startsWith(u'"')); };
+        auto inner = [](const Token &k) { return k.text.mid(1, k.text.size() - 2); };
+        QHash<QString, QString> aliases;
+        QList<int> done;
+        int depth = 0;
+        bool inList = false, inOrder = false;
+        for (int i = 0; i < t.size(); ++i) {
+            const Token &k = t[i];
+            if (isPunct(k, '(')) {
+                ++depth;
+                continue;
+            }
+            if (isPunct(k, ')')) {
+                --depth;
+                continue;
+            }
+            if (depth != 0 || isBlank(k))
+                continue;
+            if (isWord(k, "select")) {
+                inList = true;
+                inOrder = false;
+                continue;
+            }
+            if (isPunct(k, ';') || isWord(k, "union") || isWord(k, "except") || isWord(k, "intersect"))
+                inOrder = false;
+            if (k.kind == Kind::Word && listEnd.contains(k.text.toLower())) {
+                inList = false;
+                if (isWord(k, "order")) {
+                    const int by = nextSolid(i);
+                    inOrder = by >= 0 && isWord(t[by], "by");
+                }
+                continue;
+            }
+            if (isPunct(k, ';'))
+                inList = false;
+            if (inList) {
+                int alias = -1;
+                if (isWord(k, "as")) {
+                    const int n = nextSolid(i);
+                    if (n >= 0 && (t[n].kind == Kind::Word || quotedName(t[n]) || t[n].kind == Kind::String))
+                        alias = n;
+                } else if (quotedName(k)) {
+                    // "expr [Alias]" without AS
+                    const int p = prevSolid(i), n = nextSolid(i);
+                    const bool afterValue = p >= 0 && (isPunct(t[p], ')') || t[p].kind == Kind::Number || t[p].kind == Kind::String || t[p].kind == Kind::Param
+                                                       || quotedName(t[p]) || (t[p].kind == Kind::Word && !isWord(t[p], "select") && !isWord(t[p], "distinct")
+                                                                               && !isWord(t[p], "all") && !isWord(t[p], "top")));
+                    const bool endsItem = n < 0 || isPunct(t[n], ',') || isPunct(t[n], ';') || (t[n].kind == Kind::Word && listEnd.contains(t[n].text.toLower()));
+                    if (afterValue && endsItem && !(p >= 0 && isPunct(t[p], '.')))
+                        alias = i;
+                }
+                if (alias >= 0) {
+                    const QString name = t[alias].kind == Kind::Word ? t[alias].text : inner(t[alias]);
+                    const QString quoted = u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
+                    aliases.insert(name.toLower(), quoted);
+                    t[alias] = {Kind::String, quoted};
+                    done << alias;
+                    i = alias;
+                }
+                continue;
+            }
+            if (inOrder && (k.kind == Kind::Word || quotedName(k))) {
+                // a sort item that is a bare name: the select list's alias when there is one
+                const int p = prevSolid(i), n = nextSolid(i);
+                const bool whole = p >= 0 && (isWord(t[p], "by") || isPunct(t[p], ','))
+                                   && (n < 0 || isPunct(t[n], ',') || isPunct(t[n], ';') || isWord(t[n], "asc") || isWord(t[n], "desc"));
+                const QString name = k.kind == Kind::Word ? k.text : inner(k);
+                if (whole && aliases.contains(name.toLower())) {
+                    t[i] = {Kind::String, aliases.value(name.toLower())};
+                    done << i;
+                }
+            }
+        }
+        for (int i = 0; i < t.size(); ++i)
+            if (quotedName(t[i]) && !done.contains(i))
+                t[i] = {Kind::String, u'"' + inner(t[i]).toLower().replace(u'"', QStringLiteral("\"\"")) + u'"'};
     }
 
     // SELECT [DISTINCT] TOP n ... -> SELECT [DISTINCT] ... LIMIT n, at the end of the same level
@@ -467,7 +633,7 @@ private:
 // LIKE under an accent-insensitive collation (SQLite's like() never sees a collation).
 class Expressions {
 public:
-    explicit Expressions(QList<Token> toks) : t(std::move(toks)) {}
+    Expressions(QList<Token> toks, Target target) : t(std::move(toks)), pg(target == Target::Postgres) {}
 
     QString run()
     {
@@ -496,6 +662,7 @@ public:
 
 private:
     QList<Token> t;
+    bool pg;
     std::vector<int> match;
 
     struct Operand {
@@ -591,7 +758,7 @@ private:
                 const int n = nextSolid(last, to);
                 if (n >= 0 && isPunct(t[n], '.')) {
                     const int m = nextSolid(n, to);
-                    if (m >= 0 && (t[m].kind == Kind::Word || t[m].kind == Kind::Bracket || isPunct(t[m], '*'))) {
+                    if (m >= 0 && (t[m].kind == Kind::Word || t[m].kind == Kind::Bracket || isPunct(t[m], '*') || (t[m].kind == Kind::String && t[m].text.startsWith(u'"')))) {
                         last = m;
                         continue;
                     }
@@ -708,7 +875,9 @@ private:
             } else if (isNumber && next.number) {
                 text += QStringLiteral(" + ") + nextText;
             } else {
-                text = QStringLiteral("_ADD(") + text + QStringLiteral(", ") + nextText + QStringLiteral(")");
+                // PostgreSQL reads a bare literal beside a number as a number: say it is a text
+                auto typed = [&](const QString &s, bool literal) { return pg && literal ? QStringLiteral("CAST(") + s + QStringLiteral(" AS text)") : s; };
+                text = QStringLiteral("_ADD(") + typed(text, isText) + QStringLiteral(", ") + typed(nextText, next.text) + QStringLiteral(")");
                 isText = isNumber = false;
             }
         }
@@ -742,6 +911,21 @@ private:
             }
             Chain right;
             const int r = k >= 0 && isWord(t[k], "like") ? nextSolid(k, to) : -1;
+            if (pg && r >= 0 && chain(r, to, right)) {
+                // PostgreSQL refuses LIKE under a case-insensitive collation: _like() matches instead
+                const bool ai = left.whole.accentless || right.whole.accentless;
+                auto side = [&](const Chain &c) { return ai ? QStringLiteral("_AI(") + render(c) + QStringLiteral(")") : render(c); };
+                QString call = (notAt >= 0 ? QStringLiteral("NOT ") : QString()) + QStringLiteral("_like(") + side(left) + QStringLiteral(", ") + side(right);
+                i = right.whole.end;
+                const int e = nextSolid(right.whole.end - 1, to);
+                Chain escape;
+                if (e >= 0 && isWord(t[e], "escape") && nextSolid(e, to) >= 0 && chain(nextSolid(e, to), to, escape)) {
+                    call += QStringLiteral(", ") + (ai ? QStringLiteral("_AI(") + render(escape) + QStringLiteral(")") : render(escape));
+                    i = escape.whole.end;
+                }
+                out += call + QStringLiteral(")");
+                continue;
+            }
             if (r >= 0 && chain(r, to, right) && (left.whole.accentless || right.whole.accentless)) {
                 out += QStringLiteral("_AI(") + render(left) + QStringLiteral(")") + (notAt >= 0 ? QStringLiteral(" NOT") : QString())
                        + QStringLiteral(" LIKE _AI(") + render(right) + QStringLiteral(")");
@@ -760,10 +944,20 @@ private:
 namespace SqlTranslate {
 QString toSqlite(const QString &tsql, const QString &mainCatalogue)
 {
-    QString sqlite = Translator(tokenize(tsql), mainCatalogue).run();
+    QString sqlite = Translator(tokenize(tsql), mainCatalogue, Target::Sqlite).run();
     // the second pass only matters where '+', FORMAT or a collation appears (rare in the client's text)
     if (!sqlite.contains(u'+') && !sqlite.contains(QLatin1String("format"), Qt::CaseInsensitive) && !sqlite.contains(QLatin1String("collate"), Qt::CaseInsensitive))
         return sqlite;
-    return Expressions(tokenize(sqlite)).run();
+    return Expressions(tokenize(sqlite), Target::Sqlite).run();
+}
+
+QString toPostgres(const QString &tsql, const QString &mainCatalogue)
+{
+    QString pg = Translator(tokenize(tsql), mainCatalogue, Target::Postgres).run();
+    // on PostgreSQL LIKE is rewritten too
+    if (!pg.contains(u'+') && !pg.contains(QLatin1String("format"), Qt::CaseInsensitive) && !pg.contains(QLatin1String("collate"), Qt::CaseInsensitive)
+        && !pg.contains(QLatin1String("like"), Qt::CaseInsensitive))
+        return pg;
+    return Expressions(tokenize(pg), Target::Postgres).run();
 }
 }

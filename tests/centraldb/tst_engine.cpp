@@ -4,14 +4,18 @@
 #include "centraldb/ServerClock.h"
 #include "centraldb/SqlTranslate.h"
 #include "centraldb/SqliteFunctions.h"
+#include "centraldb/postgres/PgFunctions.h"
 #include "TestSupport.h"
 
 #include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QtTest>
 
-// The embedded engine: T-SQL translation, SQL Server-like text comparison, T-SQL functions,
-// generated and hand-written procedures.
-class TestEngine : public QObject {
+// The engine under test (embedded or PostgreSQL): T-SQL translation, SQL Server-like text
+// comparison, T-SQL functions, generated and hand-written procedures. The same tables of cases
+// give the same values on both engines.
+class TestSqlEngine : public QObject {
     Q_OBJECT
 
 private:
@@ -22,16 +26,20 @@ private:
         try {
             TQuery q(tsql, &cat->connection());
             q.open();
-            return q.eof() ? QVariant(QStringLiteral("<no row>")) : q.field(0).value();
+            if (q.eof())
+                return QStringLiteral("<no row>");
+            // the embedded engine keeps date-times as text; the server gives them typed
+            const QVariant v = q.field(0).value();
+            return v.typeId() == QMetaType::QDateTime ? QVariant(v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))) : v;
         } catch (const DbError &e) {
             return QStringLiteral("<error: %1>").arg(e.message());
         }
     }
 
-    static QString translated(const QString &tsql)
+    static QString translated(const QString &tsql, bool postgres = false)
     {
         try {
-            return SqlTranslate::toSqlite(tsql, QStringLiteral("dbMoranzel"));
+            return postgres ? SqlTranslate::toPostgres(tsql, QStringLiteral("dbMoranzel")) : SqlTranslate::toSqlite(tsql, QStringLiteral("dbMoranzel"));
         } catch (const DbError &e) {
             return QStringLiteral("<error: %1>").arg(e.message());
         }
@@ -122,6 +130,17 @@ private slots:
                                                      << "select LEN(nmTeste) from tbgTeste where idTeste = 5" << QVariant(3);
         QTest::newRow("left right charindex") << "select CONCAT(LEFT('Varnelo', 3), RIGHT('Varnelo', 2), CHARINDEX('NE', 'Varnelo'))"
                                               << "select CONCAT(_LEFT('Varnelo', 3), _RIGHT('Varnelo', 2), CHARINDEX('NE', 'Varnelo'))" << QVariant("Varlo4");
+        QTest::newRow("iif") << "select IIF(idTeste > 2, 'a', 'b') from tbgTeste where idTeste = 4" << "select IIF(idTeste > 2, 'a', 'b') from tbgTeste where idTeste = 4"
+                             << QVariant("a");
+        QTest::newRow("replace on a column") << "select REPLACE(nmTeste, 'e', 'E') from tbgTeste where idTeste = 4"
+                                             << "select REPLACE(nmTeste, 'e', 'E') from tbgTeste where idTeste = 4" << QVariant("ZEbra");
+        QTest::newRow("bracketed names") << "select [nmTeste] from [tbgTeste] where [idTeste] = 4" << "select [nmTeste] from [tbgTeste] where [idTeste] = 4"
+                                         << QVariant("Zebra");
+        QTest::newRow("order by alias") << "select top 1 nmTeste as Nome from tbgTeste order by Nome desc"
+                                        << "select  nmTeste as Nome from tbgTeste order by Nome desc LIMIT 1" << QVariant("Zebra");
+        QTest::newRow("like escape") << "select count(*) from tbgTeste where 'a%b' like 'a!%_' escape '!'"
+                                     << "select count(*) from tbgTeste where 'a%b' like 'a!%_' escape '!'" << QVariant(5);
+        QTest::newRow("charindex from") << "select CHARINDEX('A', 'banana', 3)" << "select CHARINDEX('A', 'banana', 3)" << QVariant(4);
         QTest::newRow("left join kept") << "select count(*) from tbgTeste T left join tbgFilho F on F.idTeste = T.idTeste"
                                         << "select count(*) from tbgTeste T left join tbgFilho F on F.idTeste = T.idTeste" << QVariant(5);
 
@@ -143,6 +162,7 @@ private slots:
         QTest::newRow("plus with null") << "select ISNULL(NULL + 'a', 'nulo')" << "select IFNULL(_ADD(NULL, 'a'), 'nulo')" << QVariant("nulo");
         QTest::newRow("plus text not a number") << "select nmTeste + 1 from tbgTeste where idTeste = 4" << "select _ADD(nmTeste, 1) from tbgTeste where idTeste = 4"
                                                 << QVariant("<error: 'Zebra'>");
+        QTest::newRow("plus word and number") << "select 'abc' + 1" << "select _ADD('abc', 1)" << QVariant("<error: 'abc'>");
         QTest::newRow("plus date and number") << "select dtTeste + 1 from tbgTeste where idTeste = 1" << "select _ADD(dtTeste, 1) from tbgTeste where idTeste = 1"
                                               << QVariant("<error: DATEADD>");
 
@@ -231,6 +251,49 @@ private slots:
         compareOrError(one(tsql).toString(), result.toString());
     }
 
+    // The PostgreSQL text of the forms that differ there; what they give is checked by the tables
+    // above on both engines.
+    void postgresText_data()
+    {
+        QTest::addColumn<QString>("tsql");
+        QTest::addColumn<QString>("pg");
+        QTest::newRow("isnull") << "select ISNULL(vlTeste, -1) from tbgTeste" << "select COALESCE(vlTeste, -1) from tbgTeste";
+        QTest::newRow("catalogues") << "select nmFol from dbFolha..folTeste F join dbMoranzel.dbo.tbgTeste T on T.idTeste = F.idFol"
+                                    << "select nmFol from dbFolha.folTeste F join main.tbgTeste T on T.idTeste = F.idFol";
+        QTest::newRow("hints") << "select 1 from tbgTeste T with (nolock, readpast) join tbgFilho F (UPDLOCK) on F.idTeste = T.idTeste"
+                               << "select 1 from tbgTeste T   join tbgFilho F   on F.idTeste = T.idTeste";
+        QTest::newRow("like") << "select 1 from tbgTeste where nmTeste like :v" << "select 1 from tbgTeste where _like(nmTeste, :v)";
+        QTest::newRow("not like escape") << "select 1 from tbgTeste T where T.nmTeste not like '%!%%' escape '!' and idTeste > 1"
+                                         << "select 1 from tbgTeste T where NOT _like(T.nmTeste, '%!%%', '!') and idTeste > 1";
+        QTest::newRow("like ci_ai") << "select 1 from tbgTeste where nmTeste COLLATE Latin1_General_CI_AI like 'aca%'"
+                                    << "select 1 from tbgTeste where _like(_AI(nmTeste COLLATE CI_AI), _AI('aca%'))";
+        QTest::newRow("like of a sum") << "select 1 from tbgTeste where nmTeste + 'x' like 'a%'" << "select 1 from tbgTeste where _like(_ADD(nmTeste, CAST('x' AS text)), 'a%')";
+        QTest::newRow("alias keeps case") << "select nmTeste AS NomeTeste, idTeste as [Código Teste] from tbgTeste order by NomeTeste desc, idTeste"
+                                          << "select nmTeste AS \"NomeTeste\", idTeste as \"Código Teste\" from tbgTeste order by \"NomeTeste\" desc, idTeste";
+        QTest::newRow("bracket alias without as") << "select count(*) [Qtd], [nmTeste] from tbgTeste group by [nmTeste]"
+                                                  << "select count(*) \"Qtd\", \"nmteste\" from tbgTeste group by \"nmteste\"";
+        QTest::newRow("inner aliases unquoted") << "Select Count(*) As Qtd From (select nmTeste as Nome from tbgTeste) As Contagem where Contagem.Nome > 'a'"
+                                                << "Select Count(*) As \"Qtd\" From (select nmTeste as Nome from tbgTeste) As Contagem where Contagem.Nome > 'a'";
+        QTest::newRow("union aliases") << "select idTeste as Id from tbgTeste union select idFilho as Id from tbgFilho order by Id"
+                                       << "select idTeste as \"Id\" from tbgTeste union select idFilho as \"Id\" from tbgFilho order by \"Id\"";
+        QTest::newRow("cast keeps its type") << "select CAST(idTeste AS VARCHAR(10)) AS Texto from tbgTeste" << "select CAST(idTeste AS VARCHAR(10)) AS \"Texto\" from tbgTeste";
+        QTest::newRow("convert read back") << "select CONVERT(INT, '42'), CAST(7 AS NUMERIC(10,2)), CONVERT(DATE, '31/01/2024', 103), CONVERT(VARCHAR(10), dtTeste, 103) from tbgTeste"
+                                           << "select _AS_INT(_CONVERT('int', 0, 0, '42')), _AS_NUMERIC(_CONVERT('numeric', 10, 2, 7 )), "
+                                              "_AS_DATETIME(_CONVERT('date', 0, 0, '31/01/2024', 103)), _CONVERT('varchar', 10, 0, dtTeste, 103) from tbgTeste";
+        QTest::newRow("text literal beside a number") << "select '5' + 1, nmTeste + 1 from tbgTeste" << "select _ADD(CAST('5' AS text), 1), _ADD(nmTeste, 1) from tbgTeste";
+        QTest::newRow("iif") << "select IIF(idTeste > 2, 'a', IIF(idTeste = 1, 'b', 'c')) from tbgTeste"
+                             << "select CASE WHEN idTeste > 2 THEN 'a' ELSE CASE WHEN idTeste = 1 THEN 'b' ELSE 'c' END END from tbgTeste";
+        QTest::newRow("replace") << "select REPLACE(nmTeste, 'a', 'b') from tbgTeste" << "select _REPLACE(nmTeste, 'a', 'b') from tbgTeste";
+        QTest::newRow("top with alias") << "select top 1 nmTeste as Nome from tbgTeste order by Nome" << "select  nmTeste as \"Nome\" from tbgTeste order by \"Nome\" LIMIT 1";
+    }
+
+    void postgresText()
+    {
+        QFETCH(QString, tsql);
+        QFETCH(QString, pg);
+        compareOrError(translated(tsql, true), pg);
+    }
+
     void topWithBoundParameter()
     {
         TQuery q(QStringLiteral("select top (:n) idTeste from tbgTeste order by idTeste"), &cat->connection());
@@ -267,6 +330,10 @@ private slots:
         QTest::newRow("ci_ai not like") << "nmTeste COLLATE Latin1_General_CI_AI not like :v" << "%cao%" << "4,5";
         QTest::newRow("ci_ai like set") << "nmTeste COLLATE Latin1_General_CI_AI like :v" << "[á-b]%" << "1,2,3,5";
         QTest::newRow("ci_ai in list") << "nmTeste COLLATE Latin1_General_CI_AI in ('ACÃO', 'x')" << "" << "1,2,3";
+        QTest::newRow("like escape") << "nmTeste like :v escape '!'" << "a!%" << "";
+        QTest::newRow("like bracket without end") << "nmTeste like :v" << "[a%" << "";
+        QTest::newRow("like trailing blanks count") << "nmTeste like :v" << "abc" << "";
+        QTest::newRow("like set with accent") << "nmTeste like :v" << "a[çc]%" << "1,2,3";
         QTest::newRow("ci_ai trailing blanks") << "nmTeste COLLATE Latin1_General_CI_AI = :v" << "ábc" << "5";
     }
 
@@ -360,13 +427,21 @@ private slots:
         QTest::newRow("datepart weekday sunday=1") << "DATEPART(weekday, '2024-03-17')" << "1";
         QTest::newRow("null propagates") << "DATEDIFF(day, NULL, '2024-01-01')" << "";
         QTest::newRow("compact date form") << "DATEDIFF(day, '20240101', '20240201')" << "31";
+        QTest::newRow("datediff week counts sundays") << "DATEDIFF(week, '2024-03-16', '2024-03-17')" << "1";
+        QTest::newRow("datediff quarter") << "DATEDIFF(quarter, '2023-12-31', '2024-04-01')" << "2";
+        QTest::newRow("datediff second boundary") << "DATEDIFF(second, '2024-01-01 10:00:00.999', '2024-01-01 10:00:01.001')" << "1";
+        QTest::newRow("dateadd milliseconds") << "DATEADD(ms, 1500, '2024-01-01 23:59:59')" << "2024-01-02 00:00:00.500";
+        QTest::newRow("datepart week") << "DATEPART(week, '2024-01-07')" << "2";
+        QTest::newRow("datepart dayofyear") << "DATEPART(dy, '2024-12-31')" << "366";
+        QTest::newRow("unknown part") << "DATEPART(fortnight, '2024-01-07')" << "<error: parte de data desconhecida>";
+        QTest::newRow("year of text") << "YEAR('2024-02-29 10:00')" << "2024";
     }
 
     void dateFunctions()
     {
         QFETCH(QString, expr);
         QFETCH(QString, result);
-        QCOMPARE(one(QStringLiteral("select ") + expr).toString(), result);
+        compareOrError(one(QStringLiteral("select ") + expr).toString(), result);
     }
 
     void generatedProcedures()
@@ -469,6 +544,26 @@ private slots:
         QCOMPARE(cat->scalar(QStringLiteral("select count(*) from tbgTeste")).toInt(), before);
     }
 
+    // The catalogue's functions are made by one script that may run again on a catalogue that has them.
+    void functionScriptRunsTwice()
+    {
+        if (!TestEngine::postgres())
+            QSKIP("só no PostgreSQL");
+        QSqlQuery q(cat->connection().database());
+        for (int run = 0; run < 2; ++run)
+            QVERIFY2(q.exec(PgFunctions::script()), qPrintable(q.lastError().text()));
+        QCOMPARE(one(QStringLiteral("select dbo.formatarCPF('1234567890')")).toString(), QStringLiteral("012.345.678-90"));
+    }
+
+    // An alias keeps the case it was written with, so the program finds it as written.
+    void aliasKeepsItsCase()
+    {
+        TQuery q(QStringLiteral("select nmTeste AS NomeDoTeste, idTeste as [Código] from tbgTeste where idTeste = 4 order by NomeDoTeste"), &cat->connection());
+        q.open();
+        QCOMPARE(q.fieldName(0), QStringLiteral("NomeDoTeste"));
+        QCOMPARE(q.fieldName(1), QStringLiteral("Código"));
+    }
+
     void reopeningKeepsData()
     {
         QTemporaryDir dir;
@@ -497,6 +592,7 @@ private slots:
     // The catalogue can be checked and queried with the standard sqlite3 tool through the engine's extension.
     void standardToolOpensCatalogueWithExtension()
     {
+        EMBEDDED_ONLY("a ferramenta sqlite3 abre os arquivos do catálogo");
         const QString build = qEnvironmentVariable("VARNELO_BUILD_DIR");
         QVERIFY2(!build.isEmpty(), "VARNELO_BUILD_DIR is not set: run under CTest");
         const QString ext = QDir(build).filePath(QStringLiteral("libvarnelo_sqlite"));
@@ -520,6 +616,19 @@ private slots:
         TestCatalogue demo(true);
         QSqlDatabase db = demo.connection().database();
         QStringList offenders;
+        if (TestEngine::postgres()) {
+            QSqlQuery cols(db);
+            QVERIFY2(cols.exec(QStringLiteral("SELECT c.table_schema || '.' || c.table_name || '.' || c.column_name FROM information_schema.columns c "
+                                              "JOIN information_schema.tables t ON t.table_schema = c.table_schema AND t.table_name = c.table_name "
+                                              "WHERE t.table_type = 'BASE TABLE' AND c.table_schema NOT IN ('pg_catalog', 'information_schema') "
+                                              "AND c.table_name NOT LIKE '\\_%' AND c.data_type IN ('character varying', 'character', 'text') "
+                                              "AND coalesce(c.collation_name, '') <> 'ci_as' ORDER BY 1")),
+                     qPrintable(cols.lastError().text()));
+            while (cols.next())
+                offenders << cols.value(0).toString();
+            QVERIFY2(offenders.isEmpty(), qPrintable(offenders.join(QStringLiteral(", "))));
+            return;
+        }
         QSqlQuery cats(db);
         cats.exec(QStringLiteral("PRAGMA database_list"));
         while (cats.next()) {
@@ -545,5 +654,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestEngine)
+QTEST_GUILESS_MAIN(TestSqlEngine)
 #include "tst_engine.moc"
