@@ -240,7 +240,7 @@ QSqlDatabase TADOConnection::database() const
 QString TADOConnection::translate(const QString &tsql) const
 {
     if (m_postgres)
-        return SqlTranslate::toSqlite(tsql, m_params.database).replace(QLatin1String("IFNULL("), QLatin1String("COALESCE("));   // FIXME until toPostgres lands
+        return SqlTranslate::toPostgres(tsql, m_params.database);
     return m_embedded ? SqlTranslate::toSqlite(tsql, m_params.database) : tsql;
 }
 
