@@ -170,7 +170,7 @@ QString criar(const Destino &d, bool demo, Progresso &p)
         const QString pasta = pastaEmbutida(d.servidor);
         for (const QString &f : arquivosDoCatalogo(pasta, d.catalogo))
             if (QFileInfo::exists(f))
-                throw DbError(QStringLiteral("A pasta %1 já contém um catálogo (%2): nada foi feito. Para aplicar os passos novos use \"atualizar\".")
+                throw DbError(QStringLiteral("A pasta %1 já contém um catálogo: nada foi feito (o arquivo %2 existe). Para aplicar os passos novos use \"atualizar\".")
                                   .arg(QDir::toNativeSeparators(pasta), QFileInfo(f).fileName()));
         p.etapa(QStringLiteral("Criando o catálogo %1 em %2").arg(d.catalogo, QDir::toNativeSeparators(pasta)), 0);
         EmbeddedCatalog::Options o;
