@@ -1,11 +1,13 @@
 #include "centraldb/DbError.h"
 #include "centraldb/inventory/InventoryInternal.h"
+#include "centraldb/ProcKit.h"
 #include "centraldb/ServerClock.h"
 
 #include <QRandomGenerator>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QVariant>
 #include <cmath>
 
@@ -30,18 +32,30 @@ QSqlQuery run(QSqlDatabase &db, const QString &sql, const QVariantList &values =
     return q;
 }
 
-bool hasTable(QSqlDatabase &db, const QString &table)
-{
-    return run(db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"), {table}).next();
-}
-
+// The driver describes a table on either engine (no columns: no such table). The name goes in
+// lower case, as a server folds an unquoted name; SQLite ignores the letter case.
 QSet<QString> columnsOf(QSqlDatabase &db, const QString &table)
 {
     QSet<QString> cols;
-    QSqlQuery q = run(db, QStringLiteral("PRAGMA table_info(\"%1\")").arg(table));
-    while (q.next())
-        cols.insert(q.value(1).toString().toLower());
+    const QSqlRecord r = db.record(table.toLower());
+    for (int i = 0; i < r.count(); ++i)
+        cols.insert(r.fieldName(i).toLower());
     return cols;
+}
+
+bool hasTable(QSqlDatabase &db, const QString &table) { return !columnsOf(db, table).isEmpty(); }
+
+// An INSERT that answers the key it made (`keyColumn` empty: the table's primary key), through
+// the dialect: asking the driver afterwards would spoil a server's transaction.
+qint64 insertKey(QSqlDatabase &db, const QString &sql, const QVariantList &values, const QString &keyColumn = QString())
+{
+    QMap<QString, QVariant> none;
+    ProcContext ctx(db, &none);
+    try {
+        return ProcKit::dialect(db).insertReturningKey(ctx, sql, values, keyColumn);
+    } catch (const DbError &e) {
+        throw DbError(e.message() + QStringLiteral(" [") + sql + u']');
+    }
 }
 
 // Inserts the pairs whose column the table has (the people table belongs to another area).
@@ -56,8 +70,7 @@ qint64 insert(QSqlDatabase &db, const QString &table, const QList<QPair<QString,
         marks << QStringLiteral("?");
         vals << value;
     }
-    QSqlQuery q = run(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(u','), marks.join(u',')), vals);
-    return q.lastInsertId().toLongLong();
+    return insertKey(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(u','), marks.join(u',')), vals);
 }
 
 QString cnpjComDigitos(const QString &twelve)
@@ -512,9 +525,9 @@ void fillDemo(QSqlDatabase &db)
 
     // stock: opening record, a purchase and some consumption, with qtAtual equal to their result
     const QVariant usuario = admin > 0 ? QVariant(admin) : QVariant();
-    QSqlQuery il(db), mov(db);
-    il.prepare(QStringLiteral("INSERT INTO estItemLocal (idItem, idLocal, qtAtual, qtIdeal, qtSeguranca, qtReposicao, qtTeto, vlCompra, vlVenda, vlVendaVista, "
-                              "vlLocacao, flDesativado, dtCadastro) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)"));
+    const QString il = QStringLiteral("INSERT INTO estItemLocal (idItem, idLocal, qtAtual, qtIdeal, qtSeguranca, qtReposicao, qtTeto, vlCompra, vlVenda, "
+                                      "vlVendaVista, vlLocacao, flDesativado, dtCadastro) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)");
+    QSqlQuery mov(db);
     mov.prepare(QStringLiteral("INSERT INTO estMovimento (dtMovimento, dsMovimento, qtMovimento, vlMovimento, cdDocumento, idItemLocal, idTipoMovimento, "
                                "idUsuario, flAlterouEstoque) VALUES (?,?,?,?,?,?,?,?,?)"));
     auto exec = [](QSqlQuery &q, const QVariantList &values) {
@@ -522,7 +535,6 @@ void fillDemo(QSqlDatabase &db)
             q.bindValue(i, values.at(i));
         if (!q.exec())
             throw DbError(q.lastError().databaseText());
-        return q.lastInsertId().toLongLong();
     };
     auto itemLocal = [&](const Item &item, const Local &local, int abertura, int compra, int consumo) {
         const bool semContagem = item.flags & SemContagem;
@@ -532,9 +544,11 @@ void fillDemo(QSqlDatabase &db)
         const double venda = money(custo * factor(1.35, 1.8));
         const int ideal = semContagem ? 0 : between(10, 60);
         const QString aberto = ServerClock::toStorage(base.addDays(-120).addSecs(between(0, 8 * 3600)));
-        const qint64 id = exec(il, {item.id, local.id, abertura + compra - consumo, ideal, semContagem ? 0 : ideal / 4, semContagem ? 0 : ideal / 3,
-                                    semContagem ? 0 : ideal * 2, custo, venda, money(venda * 0.95), (item.flags & Locacao) ? money(item.preco * 0.08) : 0.0,
-                                    0, aberto});
+        const qint64 id = insertKey(db, il,
+                                    {item.id, local.id, abertura + compra - consumo, ideal, semContagem ? 0 : ideal / 4, semContagem ? 0 : ideal / 3,
+                                     semContagem ? 0 : ideal * 2, custo, venda, money(venda * 0.95), (item.flags & Locacao) ? money(item.preco * 0.08) : 0.0,
+                                     0, aberto},
+                                    QStringLiteral("idItemLocal"));
         run(db, QStringLiteral("UPDATE estItemLocal SET cdBarras = ? WHERE idItemLocal = ?"), {barcodeFor(id), id});
         exec(mov, {aberto, QStringLiteral("Cadastro inicial de item"), abertura, money(abertura * custo), QVariant(), id, kTipoMovimentoCadastroInicial, usuario, 0});
         if (compra > 0)

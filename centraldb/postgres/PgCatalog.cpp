@@ -426,6 +426,7 @@ void migrate(QSqlDatabase db, bool demoForNew, const std::function<void(int, int
             for (const QString &statement : ddl(step->ddl))
                 exec(db, statement);
             if (demo && step->demo) {
+                resyncKeys(db);   // new keys of the demo rows past the ones earlier steps wrote
                 QSqlDatabase handle = db;
                 step->demo(handle);
             }

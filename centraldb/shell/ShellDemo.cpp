@@ -1,4 +1,5 @@
 #include "centraldb/DbError.h"
+#include "centraldb/ProcKit.h"
 #include "centraldb/ServerClock.h"
 #include "centraldb/shell/ShellData.h"
 
@@ -73,7 +74,7 @@ class Demo {
 public:
     explicit Demo(QSqlDatabase &db) : m_db(db), m_now(ServerClock::now()) {}
 
-    QVariant exec(const QString &sql, const QVariantList &values = {})
+    void exec(const QString &sql, const QVariantList &values = {})
     {
         QSqlQuery q(m_db);
         if (!q.prepare(sql))
@@ -82,7 +83,14 @@ public:
             q.addBindValue(v);
         if (!q.exec())
             throw DbError(q.lastError().databaseText() + QStringLiteral(" [") + sql.left(80) + u']');
-        return q.lastInsertId();
+    }
+    // An INSERT whose new key the caller needs: through the dialect (a server answers it with
+    // RETURNING; asking the driver afterwards would spoil the server's transaction).
+    QVariant insert(const QString &sql, const QVariantList &values, const QString &keyColumn)
+    {
+        QMap<QString, QVariant> none;
+        ProcContext ctx(m_db, &none);
+        return ProcKit::dialect(m_db).insertReturningKey(ctx, sql, values, keyColumn);
     }
     QVariant scalar(const QString &sql, const QVariantList &values = {})
     {
@@ -177,8 +185,8 @@ void demoMain(QSqlDatabase &db)
                           "(1, 'ADMINISTRADORES', 0), (2, 'ESTOQUE', 0), (3, 'FROTA', 0), (4, 'RESTRIÇÕES DE ESTOQUE', 1),"
                           "(75, 'GESTORES DE CONTRATOS DE FROTA', 0)"));
     for (int code : operationCodes()) {
-        const QVariant id = d.exec(QStringLiteral("INSERT INTO SegOperacao (cdOperacao, nmOperacao) VALUES (?, ?)"),
-                                   {code, QStringLiteral("OPERAÇÃO %1").arg(code)});
+        const QVariant id = d.insert(QStringLiteral("INSERT INTO SegOperacao (cdOperacao, nmOperacao) VALUES (?, ?)"),
+                                     {code, QStringLiteral("OPERAÇÃO %1").arg(code)}, QStringLiteral("idOperacao"));
         d.exec(QStringLiteral("INSERT INTO SegOperacaoGrupo (idGrupo, idOperacao) VALUES (1, ?)"), {id});
     }
     const auto grant = [&d](int group, const QList<int> &codes) {
@@ -330,10 +338,11 @@ void demoFolha(QSqlDatabase &db)
             continue;
         const QVariant name = d.scalar(QStringLiteral("SELECT nmPessoa FROM main.tbgPessoa WHERE idPessoa = ?"), {user});
         const QVariant cpf = d.scalar(QStringLiteral("SELECT cdCPF FROM main.tbgPessoaFisica WHERE idPessoa = ?"), {user});
-        const QVariant employee = d.exec(QStringLiteral("INSERT INTO dbFolha.folFuncionario (nmFuncionario, cpf, cdMatriculaDp, idUsuario, idHorarioDeTrabalho, dtAdmissao)"
-                                                        " VALUES (?, ?, ?, ?, ?, ?)"),
-                                         {name, cpf, QString::number(++matricula), user, e.timetable ? QVariant(e.timetable) : QVariant(),
-                                          d.dayFromToday(e.careers.first().at(3))});
+        const QVariant employee = d.insert(QStringLiteral("INSERT INTO dbFolha.folFuncionario (nmFuncionario, cpf, cdMatriculaDp, idUsuario, idHorarioDeTrabalho, dtAdmissao)"
+                                                          " VALUES (?, ?, ?, ?, ?, ?)"),
+                                           {name, cpf, QString::number(++matricula), user, e.timetable ? QVariant(e.timetable) : QVariant(),
+                                            d.dayFromToday(e.careers.first().at(3))},
+                                           QStringLiteral("idFuncionario"));
         for (const QList<int> &c : e.careers)
             d.exec(QStringLiteral("INSERT INTO dbFolha.folCarreira (idFuncionario, idCargo, idCargoNivel, idFilial, dtInicio, dtFim, flExigeHorarioExpediente)"
                                   " VALUES (?, ?, ?, ?, ?, ?, ?)"),

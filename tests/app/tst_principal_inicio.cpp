@@ -38,8 +38,8 @@ private slots:
         TApplication::resetTerminated();
         TfrmLogin::PausasAtivas = false;
         TGeral &g = svc.local();
-        g.Ini->ini().writeString(QStringLiteral("BancoDeDados"), QStringLiteral("ServidorPadrao"), QStringLiteral("embedded:") + cat.folder());
-        g.Servidor = QStringLiteral("embedded:") + cat.folder();
+        g.Ini->ini().writeString(QStringLiteral("BancoDeDados"), QStringLiteral("ServidorPadrao"), cat.server());
+        g.Servidor = cat.server();
 
         AoAbrir<TfrmLogin> login([](TfrmLogin &w) {
             w.edtLogin->setText(QStringLiteral("admin"));

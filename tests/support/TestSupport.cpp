@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 #include "centraldb/DbError.h"
 #include "centraldb/EmbeddedCatalog.h"
+#include "centraldb/ServerClock.h"
 #include "centraldb/Steps.h"
 #include "centraldb/postgres/PgCatalog.h"
 #include "centraldb/postgres/PgFunctions.h"
@@ -57,6 +58,9 @@ QString templateFor(bool demo)
     QByteArray key = PgFunctions::script().toUtf8();
     for (const SchemaStep &s : Schema::steps())
         key += QByteArray::number(s.version) + s.ddl.toUtf8();
+    // demo rows are dated from the server clock: a test that fixes it gets its own template
+    if (demo && ServerClock::isFixed())
+        key += ServerClock::toStorage(ServerClock::now()).toUtf8();
     const QString name = QStringLiteral("vt_tpl_%1_%2").arg(demo ? QStringLiteral("demo") : QStringLiteral("vazio"),
                                                             QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(10)));
     const QString admin = QStringLiteral("vt_admin_%1").arg(QCoreApplication::applicationPid());
