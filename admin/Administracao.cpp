@@ -308,15 +308,38 @@ QHash<QString, ColunaDestino> colunasDestino(QSqlDatabase dst, const QString &es
     return out;
 }
 
-QVariant paraDestino(const QVariant &v, const QString &tipo)
+// A date of the embedded catalogue (text) as the server takes it; an invalid QVariant when the
+// text is not a date. Passed on as text: a QDateTime would be sent in UTC to a column without
+// a time zone.
+QVariant dataDoTexto(const QString &texto)
+{
+    static const QRegularExpression forma(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})(?:[ T](\\d{2}):(\\d{2})(?::(\\d{2})(?:\\.(\\d{1,6}))?)?)?$"));
+    const auto m = forma.match(texto);
+    if (!m.hasMatch())
+        return QVariant();
+    const QDate dia(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    const QTime hora(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+    if (!dia.isValid() || !hora.isValid())
+        return QVariant();
+    const QString fracao = m.captured(7);
+    return dia.toString(QStringLiteral("yyyy-MM-dd ")) + hora.toString(QStringLiteral("HH:mm:ss")) + (fracao.isEmpty() ? QString() : u'.' + fracao);
+}
+
+QVariant paraDestino(const QVariant &v, const ColunaDestino &c, const QString &tabela)
 {
     if (v.isNull())
         return QVariant();
-    if (tipo == QLatin1String("bytea") && v.typeId() == QMetaType::QString)
+    if (c.tipo == QLatin1String("bytea") && v.typeId() == QMetaType::QString)
         return v.toString().toUtf8();
-    if (tipo.startsWith(QLatin1String("timestamp")) && v.typeId() == QMetaType::QString) {
+    if (c.tipo.startsWith(QLatin1String("timestamp")) || c.tipo == QLatin1String("date")) {
         const QString s = v.toString().trimmed();
-        return s.isEmpty() ? QVariant() : QVariant(s);   // an empty text is no date
+        if (s.isEmpty())
+            return QVariant();   // the program reads an empty date as no date
+        const QVariant d = dataDoTexto(s);
+        if (!d.isValid())
+            throw DbError(QStringLiteral("A coluna %1 da tabela %2 da origem tem um valor que não é uma data: \"%3\".")
+                              .arg(PgCatalog::canonicalName(c.nome), tabela, s.left(60)));
+        return d;
     }
     return v;
 }
@@ -404,7 +427,7 @@ void copiaTabela(QSqlDatabase src, QSqlDatabase dst, const TabelaOrigem &t, Prog
     };
     while (ler.next()) {
         for (int i = 0; i < colunas.size(); ++i)
-            lote << paraDestino(ler.value(i), colunas[i].tipo);
+            lote << paraDestino(ler.value(i), colunas[i], t.rotulo);
         if (++noLote == porLote)
             grava(false);
     }

@@ -406,8 +406,11 @@ private slots:
         TQuery maior(QStringLiteral("select max(idPessoa) from tbgPessoa"), &copia);
         maior.open();
         const qint64 ultimo = maior.field(0).asInteger();
-        TQuery inclui(QStringLiteral("insert into tbgPessoa (nmPessoa) values ('NOVA PESSOA')"), &copia);
-        inclui.execSql();
+        const QString semChave = recusa([&] {
+            TQuery inclui(QStringLiteral("insert into tbgPessoa (nmPessoa) values ('NOVA PESSOA')"), &copia);
+            inclui.execSql();
+        });
+        QVERIFY2(semChave.isEmpty(), qPrintable(semChave));
         TQuery nova(QStringLiteral("select idPessoa from tbgPessoa where nmPessoa = 'NOVA PESSOA'"), &copia);
         nova.open();
         QCOMPARE(nova.field(0).asInteger(), ultimo + 1);
@@ -433,6 +436,8 @@ private slots:
                                                       << QString() << false << QStringLiteral("A tabela dbMoranzel.tbgSobra da origem não existe no catálogo novo");
         QTest::newRow("coluna que o destino não tem") << QStringLiteral("ALTER TABLE tbgEmpresa ADD COLUMN dsSobra TEXT;") << QString() << true
                                                       << QStringLiteral("A coluna dsSobra da tabela dbMoranzel.tbgEmpresa da origem não existe no catálogo novo.");
+        QTest::newRow("data que não é data") << QStringLiteral("UPDATE tbgPessoa SET dtCadastro = '31/02/2026' WHERE idPessoa = 3;") << QString() << false
+                                             << QStringLiteral("A coluna dtCadastro da tabela dbMoranzel.tbgPessoa da origem tem um valor que não é uma data: \"31/02/2026\".");
         QTest::newRow("chave estrangeira órfã") << QStringLiteral("PRAGMA foreign_keys = OFF; UPDATE segUsuario SET idFilial = 999 WHERE idPessoa = 2;")
                                                 << QString() << false << QStringLiteral("não atendem à chave estrangeira");
     }
