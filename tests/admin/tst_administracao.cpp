@@ -257,24 +257,39 @@ private slots:
 
     // A second "criar" refuses and leaves the first catalogue as it was; "atualizar" on a current
     // catalogue applies nothing, and refuses one a newer program changed.
+    void createTwiceThenUpgrade_data()
+    {
+        QTest::addColumn<bool>("demo");
+        QTest::newRow("vazio") << false;
+        QTest::newRow("demonstração") << true;
+    }
     void createTwiceThenUpgrade()
     {
-        const QString alvo = TestEngine::postgres() ? banco() : m_dir.filePath(QStringLiteral("criado"));
+        QFETCH(bool, demo);
+        static int n = 0;
+        const QString alvo = TestEngine::postgres() ? banco() : m_dir.filePath(QStringLiteral("criado%1").arg(++n));
         const QString srv = servidorDoMotor(alvo);
-        Comando c = roda({QStringLiteral("criar"), QStringLiteral("--servidor"), srv});
+        const QString comDemo = QStringLiteral("--demo");
+        Comando c = roda(demo ? QStringList{QStringLiteral("criar"), QStringLiteral("--servidor"), srv, comDemo}
+                              : QStringList{QStringLiteral("criar"), QStringLiteral("--servidor"), srv});
         QVERIFY2(c.codigo == 0, qPrintable(c.erros));
         QVERIFY(c.saida.startsWith(QStringLiteral("Catálogo dbMoranzel criado em ")));
+        QCOMPARE(c.saida.contains(QStringLiteral("com os dados de demonstração")), demo);
 
-        c = roda({QStringLiteral("criar"), QStringLiteral("--servidor"), srv, QStringLiteral("--demo")});
+        const QByteArray antes = TestEngine::postgres() ? QByteArray() : resumoDosArquivos(alvo);
+        c = roda(demo ? QStringList{QStringLiteral("criar"), QStringLiteral("--servidor"), srv}
+                      : QStringList{QStringLiteral("criar"), QStringLiteral("--servidor"), srv, comDemo});
         QCOMPARE(c.codigo, 1);
         QVERIFY2(c.erros.contains(QStringLiteral("já contém um catálogo: nada foi feito")), qPrintable(c.erros));
 
-        const QByteArray antes = TestEngine::postgres() ? QByteArray() : resumoDosArquivos(alvo);
         c = roda({QStringLiteral("atualizar"), QStringLiteral("--servidor"), srv});
         QVERIFY2(c.codigo == 0, qPrintable(c.erros));
-        if (TestEngine::postgres()) {
+        if (TestEngine::postgres())
             QCOMPARE(c.saida, QStringLiteral("O catálogo dbMoranzel já está atualizado: nenhum passo a aplicar.\n"));
-            // no demo rows arrived with the refused second "criar"
+        else
+            QCOMPARE(resumoDosArquivos(alvo), antes);   // neither the refusal nor the upgrade wrote
+        {
+            // demo rows only when the first "criar" asked for them
             TADOConnection conn;
             ConnectionParams p;
             p.server = srv;
@@ -283,12 +298,9 @@ private slots:
             p.sslMode = QStringLiteral("disable");
             p.create = false;
             conn.open(p);
-            TQuery q(QStringLiteral("select count(*) from segUsuario"), &conn);
+            TQuery q(QStringLiteral("select count(*) from segUsuario where nmLogin = 'maria'"), &conn);
             q.open();
-            QCOMPARE(q.field(0).asInteger(), 0);
-            conn.close();
-        } else {
-            QCOMPARE(resumoDosArquivos(alvo), antes);   // nothing was written
+            QCOMPARE(q.field(0).asInteger(), demo ? 1 : 0);
         }
 
         // a step this program does not know
