@@ -125,11 +125,28 @@ std::function<void(int, int)> passos(Progresso &p, const QString &texto, int &ap
     };
 }
 
-void recusaCatalogoExistente(QSqlDatabase db, const PgCatalog::Options &o)
+void recusaCatalogoExistente(QSqlDatabase db, const PgCatalog::Options &o, bool copia = false)
 {
     if (PgCatalog::hasCatalogue(db))
-        throw DbError(QStringLiteral("O banco de dados %1 já contém um catálogo: nada foi feito. Para aplicar os passos novos use \"atualizar\".")
-                          .arg(nomeDoBanco(o)));
+        throw DbError(QStringLiteral("O banco de dados %1 já contém um catálogo: nada foi feito. %2")
+                          .arg(nomeDoBanco(o), copia ? QStringLiteral("A cópia vai para um banco novo ou vazio.")
+                                                     : QStringLiteral("Para aplicar os passos novos use \"atualizar\".")));
+}
+
+// Whether the database exists. The question goes to the server's maintenance database; a role
+// allowed only into its own database learns it by opening it.
+bool bancoExiste(const PgCatalog::Options &o)
+{
+    try {
+        return PgCatalog::databaseExists(o);
+    } catch (const DbError &) {
+        try {
+            Conexao c{QStringLiteral("varnelo_db_existe"), PgCatalog::connect(QStringLiteral("varnelo_db_existe"), o)};
+            return true;
+        } catch (const DbError &) {
+        }
+        throw;
+    }
 }
 
 QStringList arquivosDoCatalogo(const QString &pasta, const QString &catalogo)
@@ -186,7 +203,7 @@ QString criar(const Destino &d, bool demo, Progresso &p)
 
     const PgCatalog::Options o = opcoesPg(d);
     p.etapa(QStringLiteral("Conectando a %1").arg(nomeDoBanco(o)), 0);
-    const bool existia = PgCatalog::databaseExists(o);
+    const bool existia = bancoExiste(o);
     if (existia) {
         Conexao c{kDestino, PgCatalog::connect(kDestino, o)};
         recusaCatalogoExistente(c.db, o);
@@ -231,7 +248,7 @@ int atualizar(const Destino &d, Progresso &p)
     }
     const PgCatalog::Options o = opcoesPg(d);
     p.etapa(QStringLiteral("Conectando a %1").arg(nomeDoBanco(o)), 0);
-    if (!PgCatalog::databaseExists(o))
+    if (!bancoExiste(o))
         throw DbError(QStringLiteral("O banco de dados %1 não existe. Para criá-lo use \"criar\".").arg(nomeDoBanco(o)));
     Conexao c{kDestino, PgCatalog::connect(kDestino, o)};
     executa(c.db, QStringLiteral("SET search_path TO main, public"));
@@ -462,11 +479,11 @@ void copiar(const OpcoesCopia &origem, const Destino &d, Progresso &p, Resultado
     const QList<TabelaOrigem> tabelas = tabelasDaOrigem(src.db, d.catalogo);
 
     p.etapa(QStringLiteral("Conectando a %1").arg(nomeDoBanco(o)), 0);
-    const bool existia = PgCatalog::databaseExists(o);
+    const bool existia = bancoExiste(o);
     QSet<QString> esquemasAntes;
     if (existia) {
         Conexao c{kDestino, PgCatalog::connect(kDestino, o)};
-        recusaCatalogoExistente(c.db, o);
+        recusaCatalogoExistente(c.db, o, true);
         esquemasAntes = esquemasExistentes(c.db);
     }
     const bool criado = !existia && PgCatalog::createDatabase(o);
@@ -498,7 +515,7 @@ void copiar(const OpcoesCopia &origem, const Destino &d, Progresso &p, Resultado
     try {
         dst.db = PgCatalog::connect(kDestino, o);
         executa(dst.db, QStringLiteral("SET search_path TO main, public"));
-        recusaCatalogoExistente(dst.db, o);
+        recusaCatalogoExistente(dst.db, o, true);
         Schema::registerProcedures();
         int aplicados = 0;
         PgCatalog::migrate(dst.db, false, passos(p, QStringLiteral("Passos do esquema"), aplicados));

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -81,10 +82,10 @@ struct Comando {
     QString saida, erros;
 };
 
-Comando roda(QStringList args)
+Comando roda(QStringList args, const QString &usuario = QStringLiteral("postgres"))
 {
     if (TestEngine::postgres())
-        args << QStringLiteral("--ssl") << QStringLiteral("disable") << QStringLiteral("--usuario") << QStringLiteral("postgres");
+        args << QStringLiteral("--ssl") << QStringLiteral("disable") << QStringLiteral("--usuario") << usuario;
     Comando c;
     QTextStream saida(&c.saida), erros(&c.erros);
     SemProgresso p;
@@ -432,6 +433,31 @@ private slots:
         Administracao::ResultadoCopia r2;
         QVERIFY(recusa([&] { Administracao::copiar(o, destinoPg(b), prog, r2); }).contains(QStringLiteral("já contém um catálogo")));
         QVERIFY(PgCatalog::databaseExists(servidor(b)));
+    }
+
+    // The server's administrator made the role and its database, and the role reaches no other
+    // database: the command copies into it as that role.
+    void copyByTheDatabaseOwner()
+    {
+        if (!TestEngine::postgres())
+            QSKIP("só no PostgreSQL: papéis e bancos do servidor");
+        const QString b = banco();
+        QSqlDatabase db = PgCatalog::connect(QStringLiteral("dba"), servidor(QStringLiteral("postgres")));
+        auto sql = [&](const QString &t) {
+            QSqlQuery q(db);
+            QVERIFY2(q.exec(t), qPrintable(q.lastError().text()));
+        };
+        sql(QStringLiteral("DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'vt_adm_dono') THEN CREATE ROLE vt_adm_dono LOGIN; END IF; END $$"));
+        sql(QStringLiteral("CREATE DATABASE %1 OWNER vt_adm_dono").arg(b));
+        sql(QStringLiteral("REVOKE CONNECT ON DATABASE postgres FROM PUBLIC"));
+        const Comando c = roda({QStringLiteral("copiar"), QStringLiteral("--origem"), m_demo, QStringLiteral("--servidor"), destinoPg(b).servidor},
+                               QStringLiteral("vt_adm_dono"));
+        sql(QStringLiteral("GRANT CONNECT ON DATABASE postgres TO PUBLIC"));
+        db = QSqlDatabase();
+        PgCatalog::disconnect(QStringLiteral("dba"));
+        QVERIFY2(c.codigo == 0, qPrintable(c.erros));
+        QVERIFY(c.saida.contains(QRegularExpression(QStringLiteral("\\ndbMoranzel\\.segUsuario +6 +6\\n"))));
+        QVERIFY(c.saida.endsWith(QStringLiteral(" tabelas conferem.\n")));
     }
 
     // A copy that fails anywhere leaves no catalogue behind: the database it made is dropped, and
