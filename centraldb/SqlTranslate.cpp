@@ -488,6 +488,11 @@ private:
         }
     }
 
+    static bool isIntervalWord(const Token &k)
+    {
+        return isWord(k, "year") || isWord(k, "month") || isWord(k, "day") || isWord(k, "hour") || isWord(k, "minute") || isWord(k, "second");
+    }
+
     // PostgreSQL folds unquoted names to lower case, and the catalogue's names were made unquoted.
     // Aliases of the outermost select lists are quoted so the client reads them with the case it
     // wrote (ORDER BY names them the same way); every other [name] or "name" is a name of the
@@ -539,8 +544,8 @@ private:
                     const int n = nextSolid(i);
                     if (n >= 0 && (t[n].kind == Kind::Word || quotedName(t[n]) || t[n].kind == Kind::String))
                         alias = n;
-                } else if (quotedName(k)) {
-                    // "expr [Alias]" without AS
+                } else if (quotedName(k) || isIntervalWord(k)) {
+                    // "expr [Alias]" without AS (and "expr Year": PostgreSQL takes it only quoted)
                     const int p = prevSolid(i), n = nextSolid(i);
                     const bool afterValue = p >= 0 && (isPunct(t[p], ')') || t[p].kind == Kind::Number || t[p].kind == Kind::String || t[p].kind == Kind::Param
                                                        || quotedName(t[p]) || (t[p].kind == Kind::Word && !isWord(t[p], "select") && !isWord(t[p], "distinct")

@@ -103,6 +103,10 @@ $$;
 CREATE OR REPLACE FUNCTION public._like(a text, b text) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
   SELECT lower(a COLLATE public.ci_as) COLLATE "C" ~ (public._like_re(lower(b COLLATE public.ci_as) COLLATE "C", NULL) COLLATE "C")
 $$;
+-- a number matched against a pattern is matched as its text, as on the server
+CREATE OR REPLACE FUNCTION public._like(a numeric, b text) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+  SELECT public._like(a::text, b)
+$$;
 CREATE OR REPLACE FUNCTION public._like(a text, b text, esc text) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
   SELECT lower(a COLLATE public.ci_as) COLLATE "C" ~ (public._like_re(lower(b COLLATE public.ci_as) COLLATE "C", lower(esc COLLATE public.ci_as) COLLATE "C") COLLATE "C")
 $$;
@@ -251,6 +255,7 @@ $$;
 -- ---------- text ----------
 
 CREATE OR REPLACE FUNCTION public.len(s text) RETURNS integer LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT length(rtrim(s, ' ')) $$;
+CREATE OR REPLACE FUNCTION public.len(n bigint) RETURNS integer LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT length(n::text) $$;
 CREATE OR REPLACE FUNCTION public.len(n numeric) RETURNS integer LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT length(n::text) $$;
 CREATE OR REPLACE FUNCTION public.len(n double precision) RETURNS integer LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT length(n::text) $$;
 CREATE OR REPLACE FUNCTION public._left(s text, n bigint) RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT left(s, greatest(n, 0)::int) $$;
@@ -826,6 +831,11 @@ BEGIN
   ELSE RAISE EXCEPTION 'FORMAT: a cultura ''%'' não é suportada pelo banco embutido (use pt-BR ou en-US).', culture;
   END IF;
   fk := public._fmt_kind(fmt);
+  -- a bound value reaches the server as text: a number written as text is formatted as the number
+  IF kind = 't' AND btrim(v COLLATE "C") ~ '^[+-]?(\d+\.?\d*|\.\d+)$' THEN
+    kind := CASE WHEN strpos(v COLLATE "C", '.') = 0 THEN 'i' ELSE 'f' END;
+    v := btrim(v);
+  END IF;
   IF kind IN ('t', 'd') THEN
     d := public._parse_dt(v);
     IF d IS NULL THEN

@@ -140,6 +140,8 @@ private slots:
                                         << "select  nmTeste as Nome from tbgTeste order by Nome desc LIMIT 1" << QVariant("Zebra");
         QTest::newRow("like escape") << "select count(*) from tbgTeste where 'a%b' like 'a!%_' escape '!'"
                                      << "select count(*) from tbgTeste where 'a%b' like 'a!%_' escape '!'" << QVariant(5);
+        QTest::newRow("bare alias named like a date part") << "select YEAR(dtTeste) Year from tbgTeste where idTeste = 1"
+                                                           << "select YEAR(dtTeste) Year from tbgTeste where idTeste = 1" << QVariant(2024);
         QTest::newRow("charindex from") << "select CHARINDEX('A', 'banana', 3)" << "select CHARINDEX('A', 'banana', 3)" << QVariant(4);
         QTest::newRow("left join kept") << "select count(*) from tbgTeste T left join tbgFilho F on F.idTeste = T.idTeste"
                                         << "select count(*) from tbgTeste T left join tbgFilho F on F.idTeste = T.idTeste" << QVariant(5);
@@ -284,6 +286,7 @@ private slots:
         QTest::newRow("iif") << "select IIF(idTeste > 2, 'a', IIF(idTeste = 1, 'b', 'c')) from tbgTeste"
                              << "select CASE WHEN idTeste > 2 THEN 'a' ELSE CASE WHEN idTeste = 1 THEN 'b' ELSE 'c' END END from tbgTeste";
         QTest::newRow("replace") << "select REPLACE(nmTeste, 'a', 'b') from tbgTeste" << "select _REPLACE(nmTeste, 'a', 'b') from tbgTeste";
+        QTest::newRow("bare alias named like a date part") << "select YEAR(dtTeste) Year, 1 x from tbgTeste" << "select YEAR(dtTeste) \"Year\", 1 x from tbgTeste";
         QTest::newRow("top with alias") << "select top 1 nmTeste as Nome from tbgTeste order by Nome" << "select  nmTeste as \"Nome\" from tbgTeste order by \"Nome\" LIMIT 1";
     }
 
@@ -331,6 +334,7 @@ private slots:
         QTest::newRow("ci_ai like set") << "nmTeste COLLATE Latin1_General_CI_AI like :v" << "[á-b]%" << "1,2,3,5";
         QTest::newRow("ci_ai in list") << "nmTeste COLLATE Latin1_General_CI_AI in ('ACÃO', 'x')" << "" << "1,2,3";
         QTest::newRow("like escape") << "nmTeste like :v escape '!'" << "a!%" << "";
+        QTest::newRow("like on a number") << "idTeste like :v" << "4%" << "4";
         QTest::newRow("like bracket without end") << "nmTeste like :v" << "[a%" << "";
         QTest::newRow("like trailing blanks count") << "nmTeste like :v" << "abc" << "";
         QTest::newRow("like set with accent") << "nmTeste like :v" << "a[çc]%" << "1,2,3";
@@ -442,6 +446,38 @@ private slots:
         QFETCH(QString, expr);
         QFETCH(QString, result);
         compareOrError(one(QStringLiteral("select ") + expr).toString(), result);
+    }
+
+    // A bound value in a function: the server learns its type from the call, not from the value.
+    void boundValuesInFunctions_data()
+    {
+        QTest::addColumn<QString>("expr");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("result");
+        const QDateTime jan31(QDate(2024, 1, 31), QTime(10, 0));
+        QTest::newRow("format a number") << "FORMAT(:v, 'N2')" << QVariant(1234.5) << "1.234,50";
+        QTest::newRow("format a date") << "FORMAT(:v, 'dd/MM/yyyy HH:mm')" << QVariant(jan31) << "31/01/2024 10:00";
+        QTest::newRow("datediff") << "DATEDIFF(day, :v, '2024-02-02')" << QVariant(jan31) << "2";
+        QTest::newRow("convert a date") << "CONVERT(VARCHAR(10), :v, 103)" << QVariant(jan31) << "31/01/2024";
+        QTest::newRow("number plus one") << "ISNULL(:v + 1, 0)" << QVariant(5) << "6";
+        QTest::newRow("left") << "LEFT(:v, 2)" << QVariant(QStringLiteral("abc")) << "ab";
+        QTest::newRow("len") << "LEN(:v)" << QVariant(QStringLiteral("ab  ")) << "2";
+        QTest::newRow("year") << "YEAR(:v)" << QVariant(jan31) << "2024";
+    }
+
+    void boundValuesInFunctions()
+    {
+        QFETCH(QString, expr);
+        QFETCH(QVariant, value);
+        QFETCH(QString, result);
+        try {
+            TQuery q(QStringLiteral("select ") + expr, &cat->connection());
+            q.bind(QStringLiteral("v"), value);
+            q.open();
+            QCOMPARE(q.field(0).asString(), result);
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(e.message()));
+        }
     }
 
     void generatedProcedures()
