@@ -133,6 +133,11 @@ void recusaCatalogoExistente(QSqlDatabase db, const PgCatalog::Options &o, bool 
                                                      : QStringLiteral("Para aplicar os passos novos use \"atualizar\".")));
 }
 
+// Held by the command on a database from its last look for a catalogue until it ends (released
+// with the connection): a second command on the same database waits and then finds the
+// catalogue the first made.
+void ocupa(QSqlDatabase db) { executa(db, QStringLiteral("SELECT pg_advisory_lock(7613010)")); }
+
 // Whether the database exists. The question goes to the server's maintenance database; a role
 // allowed only into its own database learns it by opening it.
 bool bancoExiste(const PgCatalog::Options &o)
@@ -212,6 +217,7 @@ QString criar(const Destino &d, bool demo, Progresso &p)
     try {
         Conexao c{kDestino, PgCatalog::connect(kDestino, o)};
         executa(c.db, QStringLiteral("SET search_path TO main, public"));
+        ocupa(c.db);
         recusaCatalogoExistente(c.db, o);   // another program may have made it meanwhile
         Schema::registerProcedures();
         int aplicados = 0;
@@ -493,6 +499,7 @@ void copiar(const OpcoesCopia &origem, const Destino &d, Progresso &p, Resultado
     }
 
     Conexao dst{kDestino, QSqlDatabase()};
+    bool nosso = false;   // the schemas made from here on are this copy's
     auto desfaz = [&] {
         if (dst.db.isOpen() && PgCatalog::inTransaction(dst.db))
             QSqlQuery(dst.db).exec(QStringLiteral("ROLLBACK"));
@@ -502,6 +509,8 @@ void copiar(const OpcoesCopia &origem, const Destino &d, Progresso &p, Resultado
                 PgCatalog::dropDatabase(o);
                 return;
             }
+            if (!nosso)
+                return;
             // a database the administrator made keeps everything but what this copy added
             Conexao c{kDestino, PgCatalog::connect(kDestino, o)};
             for (const QString &s : PgCatalog::schemas())
@@ -515,7 +524,9 @@ void copiar(const OpcoesCopia &origem, const Destino &d, Progresso &p, Resultado
     try {
         dst.db = PgCatalog::connect(kDestino, o);
         executa(dst.db, QStringLiteral("SET search_path TO main, public"));
+        ocupa(dst.db);
         recusaCatalogoExistente(dst.db, o, true);
+        nosso = true;
         Schema::registerProcedures();
         int aplicados = 0;
         PgCatalog::migrate(dst.db, false, passos(p, QStringLiteral("Passos do esquema"), aplicados));
