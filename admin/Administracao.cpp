@@ -203,7 +203,7 @@ QString criar(const Destino &d, bool demo, Progresso &p)
         Conexao c{kDestino, EmbeddedCatalog::open(kDestino, o)};
         const QString onde = EmbeddedCatalog::fileOf(c.db);
         p.fim();
-        return QDir::toNativeSeparators(onde);
+        return QStringLiteral("em ") + QDir::toNativeSeparators(onde);
     }
 
     const PgCatalog::Options o = opcoesPg(d);
@@ -235,7 +235,7 @@ QString criar(const Destino &d, bool demo, Progresso &p)
         throw;
     }
     p.fim();
-    return nomeDoBanco(o);
+    return QStringLiteral("no banco de dados ") + nomeDoBanco(o);
 }
 
 int atualizar(const Destino &d, Progresso &p)
@@ -776,7 +776,7 @@ int executar(const QStringList &argumentos, Progresso &progresso, QTextStream &s
         }
         if (p.comando == QLatin1String("criar")) {
             const QString onde = criar(p.destino, p.demo, progresso);
-            saida << QStringLiteral("Catálogo %1 criado em %2%3.\n").arg(p.destino.catalogo, onde, p.demo ? QStringLiteral(", com os dados de demonstração") : QString());
+            saida << QStringLiteral("Catálogo %1 criado %2%3.\n").arg(p.destino.catalogo, onde, p.demo ? QStringLiteral(", com os dados de demonstração") : QString());
         } else if (p.comando == QLatin1String("atualizar")) {
             const int n = atualizar(p.destino, progresso);
             if (n < 0)

@@ -40,7 +40,8 @@ struct Destino {
 };
 
 // Creates a new catalogue, with the demo data when asked. Refuses a database or folder that
-// already holds one. Returns where it was made. Throws DbError.
+// already holds one. Returns where it was made ("no banco de dados ..." or "em <arquivo>").
+// Throws DbError.
 QString criar(const Destino &d, bool demo, Progresso &p);
 
 // Applies the schema steps the catalogue lacks; returns how many were applied (0: it was

@@ -274,7 +274,8 @@ private slots:
         Comando c = roda(demo ? QStringList{QStringLiteral("criar"), QStringLiteral("--servidor"), srv, comDemo}
                               : QStringList{QStringLiteral("criar"), QStringLiteral("--servidor"), srv});
         QVERIFY2(c.codigo == 0, qPrintable(c.erros));
-        QVERIFY(c.saida.startsWith(QStringLiteral("Catálogo dbMoranzel criado em ")));
+        QVERIFY2(c.saida.startsWith(QStringLiteral("Catálogo dbMoranzel criado %1").arg(TestEngine::postgres() ? QStringLiteral("no banco de dados ") : QStringLiteral("em "))),
+                 qPrintable(c.saida));
         QCOMPARE(c.saida.contains(QStringLiteral("com os dados de demonstração")), demo);
 
         const QByteArray antes = TestEngine::postgres() ? QByteArray() : resumoDosArquivos(alvo);
