@@ -5,16 +5,43 @@
 #include <QTextStream>
 
 #include <cstdio>
+#ifdef Q_OS_WIN
+#include <io.h>
+#include <windows.h>
+#else
 #include <sys/ioctl.h>
 #include <unistd.h>
+#endif
 
 namespace {
+
+bool terminal()
+{
+#ifdef Q_OS_WIN
+    return _isatty(_fileno(stderr)) != 0;
+#else
+    return isatty(STDERR_FILENO) == 1;
+#endif
+}
+
+int colunasDoTerminal()
+{
+#ifdef Q_OS_WIN
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (GetConsoleScreenBufferInfo(GetStdHandle(STD_ERROR_HANDLE), &info))
+        return qMax(20, int(info.srWindow.Right - info.srWindow.Left + 1));
+    return 80;
+#else
+    winsize w{};
+    return ioctl(STDERR_FILENO, TIOCGWINSZ, &w) == 0 && w.ws_col > 20 ? w.ws_col : 80;
+#endif
+}
 
 // The progress on the terminal's error output: one bar redrawn in place on a terminal, one
 // plain line per finished stage otherwise (a log or a pipe).
 class Barra : public Administracao::Progresso {
 public:
-    Barra() : m_tty(isatty(STDERR_FILENO) == 1), m_err(stderr) {}
+    Barra() : m_tty(terminal()), m_err(stderr) {}
 
     void etapa(const QString &texto, qint64 total) override
     {
@@ -34,12 +61,6 @@ public:
     void fim() override { termina(); }
 
 private:
-    int colunas() const
-    {
-        winsize w{};
-        return ioctl(STDERR_FILENO, TIOCGWINSZ, &w) == 0 && w.ws_col > 20 ? w.ws_col : 80;
-    }
-
     void desenha()
     {
         if (!m_tty)
@@ -48,7 +69,7 @@ private:
         if (m_desenho.isValid() && m_desenho.elapsed() < 80 && m_feito < m_total)
             return;
         m_desenho.start();
-        const int largura = colunas() - 1;
+        const int largura = colunasDoTerminal() - 1;
         QString linha;
         if (m_total > 0) {
             const int barra = 24;
