@@ -8,6 +8,7 @@
 #include <QCryptographicHash>
 #include <QHash>
 #include <QMap>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlDriver>
@@ -207,29 +208,50 @@ PGTransactionStatusType status(const QSqlDatabase &db)
 
 bool inTransaction(const QSqlDatabase &db)
 {
-    const PGTransactionStatusType s = status(db);
+    PGTransactionStatusType s = status(db);
+    if (s == PQTRANS_ACTIVE) {
+        // a forward-only reader left rows unread (also one already closed): the state shows once
+        // they are dropped, as the next statement on the connection would drop them anyway
+        QSqlQuery(db).exec(QStringLiteral("SELECT 1"));
+        s = status(db);
+    }
     return s == PQTRANS_INTRANS || s == PQTRANS_INERROR || s == PQTRANS_ACTIVE;
 }
 
 bool transactionSpoiled(const QSqlDatabase &db) { return status(db) == PQTRANS_INERROR; }
 
-QString canonicalName(const QString &name)
+namespace {
+QMutex g_namesLock;
+
+// The mixed-case words of DDL text by their lower-case form.
+void learnNames(QHash<QString, QString> &out, const QString &text)
 {
-    static const QHash<QString, QString> names = [] {
+    static const QRegularExpression word(QStringLiteral("\\b[A-Za-z_][A-Za-z0-9_]*\\b"));
+    for (auto it = word.globalMatch(text); it.hasNext();) {
+        const QString w = it.next().captured(0);
+        if (w != w.toLower() && w != w.toUpper())
+            out.insert(w.toLower(), w);
+    }
+}
+
+QHash<QString, QString> &knownNames()
+{
+    static QHash<QString, QString> names = [] {
         QHash<QString, QString> out;
-        static const QRegularExpression word(QStringLiteral("\\b[A-Za-z_][A-Za-z0-9_]*\\b"));
-        QStringList texts = Schema::sessionScripts();
+        for (const QString &t : Schema::sessionScripts())
+            learnNames(out, t);
         for (const SchemaStep &step : Schema::steps())
-            texts << step.ddl;
-        for (const QString &t : std::as_const(texts))
-            for (auto it = word.globalMatch(t); it.hasNext();) {
-                const QString w = it.next().captured(0);
-                if (w != w.toLower() && w != w.toUpper())
-                    out.insert(w.toLower(), w);
-            }
+            learnNames(out, step.ddl);
         return out;
     }();
-    return names.value(name, name);
+    return names;
+}
+}
+
+QString canonicalName(const QString &name)
+{
+    QMutexLocker l(&g_namesLock);
+    return knownNames().value(name, name);
 }
 
 QSqlDatabase connect(const QString &connectionName, const Options &o)
@@ -364,8 +386,14 @@ END $$)")
 
 void execScript(QSqlDatabase db, const QString &sql)
 {
-    for (const QString &s : ddl(sql))
+    for (const QString &s : ddl(sql)) {
+        if (s.startsWith(QLatin1String("CREATE"), Qt::CaseInsensitive) || s.startsWith(QLatin1String("ALTER"), Qt::CaseInsensitive)) {
+            // tables made here (a later step, a test's own) read back with their names as written
+            QMutexLocker l(&g_namesLock);
+            learnNames(knownNames(), s);
+        }
         exec(db, s);
+    }
 }
 
 void migrate(QSqlDatabase db, bool demoForNew, const std::function<void(int, int)> &progress)

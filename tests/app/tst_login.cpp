@@ -209,10 +209,10 @@ private slots:
         Base b;
         // the main entry leads nowhere: only the entry the command line names works
         b.g().Ini->ini().writeString(QStringLiteral("BancoDeDados"), QStringLiteral("ServidorPadrao"), QStringLiteral("embedded:/proc/nao/existe"));
-        b.g().Ini->ini().writeString(QStringLiteral("Conexao.Teste"), QStringLiteral("Servidor"), QStringLiteral("embedded:") + b.cat.folder());
+        b.g().Ini->ini().writeString(QStringLiteral("Conexao.Teste"), QStringLiteral("Servidor"), b.cat.server());
         b.g().Ini->ini().writeString(QStringLiteral("Conexao.Teste"), QStringLiteral("Database"), QStringLiteral("dbMoranzel"));
 
-        auto frm = abreLogin(QStringLiteral("maria"), QStringLiteral("1234"), filial, QStringLiteral("embedded:") + b.cat.folder(),
+        auto frm = abreLogin(QStringLiteral("maria"), QStringLiteral("1234"), filial, b.cat.server(),
                              QStringLiteral("dbMoranzel"));
         QCOMPARE(b.dlg().texts(), QStringList());
         QVERIFY(frm->FecharComOK);
@@ -250,8 +250,8 @@ private slots:
         auto frm = abreLogin();
         QCOMPARE(frm->conexoes().size(), size_t(2));
         QCOMPARE(frm->cbbConexao->itemText(0), QStringLiteral("Principal"));
-        QCOMPARE(frm->conexoes()[0]->Servidor, QStringLiteral("embedded:") + b.cat.folder());   // rewritten with the defaults
-        QCOMPARE(ini.readString(QStringLiteral("Conexao.Principal"), QStringLiteral("Servidor")), QStringLiteral("embedded:") + b.cat.folder());
+        QCOMPARE(frm->conexoes()[0]->Servidor, b.cat.server());   // rewritten with the defaults
+        QCOMPARE(ini.readString(QStringLiteral("Conexao.Principal"), QStringLiteral("Servidor")), b.cat.server());
         QCOMPARE(frm->cbbConexao->itemText(1), QStringLiteral("Filial Sul"));
         QCOMPARE(frm->conexoes()[1]->Servidor, QStringLiteral("sul\\SQL,1433"));
         QCOMPARE(frm->conexoes()[1]->Database, QString());
@@ -551,7 +551,7 @@ private slots:
         Base b;
         TIniFile &ini = b.g().Ini->ini();
         ini.writeString(QStringLiteral("BancoDeDados"), QStringLiteral("ServidorPadrao"), QString());
-        ini.writeString(QStringLiteral("Conexao.Producao"), QStringLiteral("Servidor"), QStringLiteral("embedded:") + b.cat.folder());
+        ini.writeString(QStringLiteral("Conexao.Producao"), QStringLiteral("Servidor"), b.cat.server());
         ini.writeString(QStringLiteral("Conexao.Producao"), QStringLiteral("Database"), QStringLiteral("dbMoranzel"));
         auto frm = abreLogin();
         QCOMPARE(b.dlg().texts(), QStringList());

@@ -38,9 +38,9 @@ struct Base {
         ServerClock::setFixed(agora());
         TfrmLogin::PausasAtivas = false;
         TApplication::resetTerminated();
-        g().Ini->ini().writeString(QStringLiteral("BancoDeDados"), QStringLiteral("ServidorPadrao"), QStringLiteral("embedded:") + cat.folder());
+        g().Ini->ini().writeString(QStringLiteral("BancoDeDados"), QStringLiteral("ServidorPadrao"), cat.server());
         g().Ini->ini().writeString(QStringLiteral("BancoDeDados"), QStringLiteral("DatabasePadrao"), QStringLiteral("dbMoranzel"));
-        g().Servidor = QStringLiteral("embedded:") + cat.folder();
+        g().Servidor = cat.server();
         g().DataBase = QStringLiteral("dbMoranzel");
         cat.exec(QStringLiteral(R"(
 INSERT INTO cntParametro (idParametro, nmParametro, vlInteger, vlBoolean) VALUES
@@ -91,7 +91,12 @@ INSERT INTO dbFolha.folCarreira (idCarreira, idFuncionario, idCargo, idCargoNive
         q.execSql();
     }
 
-    QVariant valor(const QString &sql) { return cat.scalar(sql); }
+    // A date-time comes back as the embedded engine stores it, whichever engine answers.
+    QVariant valor(const QString &sql)
+    {
+        const QVariant v = cat.scalar(sql);
+        return v.typeId() == QMetaType::QDateTime ? QVariant(ServerClock::toStorage(v.toDateTime())) : v;
+    }
 
     // Every column of every user, to see that nothing changed.
     QString retratoUsuarios()
