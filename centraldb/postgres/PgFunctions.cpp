@@ -43,6 +43,9 @@ BEGIN
   IF esc IS NOT NULL AND length(esc) <> 1 THEN
     RAISE EXCEPTION 'ESCAPE expression must be a single character';
   END IF;
+  IF p = '' THEN
+    RETURN '^$';
+  END IF;
   chars := regexp_split_to_array(p COLLATE "C", '');
   n := coalesce(array_length(chars, 1), 0);
   WHILE i <= n LOOP
@@ -88,7 +91,10 @@ BEGIN
     END IF;
     i := i + 1;
   END LOOP;
-  RETURN '^(?:' || out || ')$';
+  -- a leading or trailing % needs no anchor (and the regex runs faster without it)
+  IF left(out, 2) = '.*' THEN out := substr(out, 3); ELSE out := '^' || out; END IF;
+  IF right(out, 2) = '.*' THEN out := left(out, -2); ELSE out := out || '$'; END IF;
+  RETURN out;
 END
 $$;
 
@@ -99,9 +105,12 @@ CREATE OR REPLACE FUNCTION public._re_char(c text) RETURNS text LANGUAGE sql IMM
 $$;
 
 -- a LIKE b [ESCAPE c], case-insensitive and accent-sensitive. Written inline-able: the planner folds
--- _like_re(<pattern>) once per query when the pattern is a constant or a bound value.
+-- the pattern's part once per query when it is a constant or a bound value. A pattern without [set]
+-- goes through LIKE itself (faster), with the lower-case texts under the byte collation.
 CREATE OR REPLACE FUNCTION public._like(a text, b text) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
-  SELECT lower(a COLLATE public.ci_as) COLLATE "C" ~ (public._like_re(lower(b COLLATE public.ci_as) COLLATE "C", NULL) COLLATE "C")
+  SELECT CASE WHEN strpos(b COLLATE "C", '[') = 0
+              THEN lower(a COLLATE public.ci_as) COLLATE "C" LIKE (lower(b COLLATE public.ci_as) COLLATE "C") ESCAPE ''
+              ELSE lower(a COLLATE public.ci_as) COLLATE "C" ~ (public._like_re(lower(b COLLATE public.ci_as) COLLATE "C", NULL) COLLATE "C") END
 $$;
 -- a number matched against a pattern is matched as its text, as on the server
 CREATE OR REPLACE FUNCTION public._like(a numeric, b text) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$

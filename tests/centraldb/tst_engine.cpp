@@ -142,6 +142,8 @@ private slots:
                                      << "select count(*) from tbgTeste where 'a%b' like 'a!%_' escape '!'" << QVariant(5);
         QTest::newRow("bare alias named like a date part") << "select YEAR(dtTeste) Year from tbgTeste where idTeste = 1"
                                                            << "select YEAR(dtTeste) Year from tbgTeste where idTeste = 1" << QVariant(2024);
+        QTest::newRow("like backslash is literal") << "select count(*) from tbgTeste where 'a\\b' like 'a\\_'"
+                                                   << "select count(*) from tbgTeste where 'a\\b' like 'a\\_'" << QVariant(5);
         QTest::newRow("charindex from") << "select CHARINDEX('A', 'banana', 3)" << "select CHARINDEX('A', 'banana', 3)" << QVariant(4);
         QTest::newRow("left join kept") << "select count(*) from tbgTeste T left join tbgFilho F on F.idTeste = T.idTeste"
                                         << "select count(*) from tbgTeste T left join tbgFilho F on F.idTeste = T.idTeste" << QVariant(5);
