@@ -364,6 +364,19 @@ QVariant paraDestino(const QVariant &v, const ColunaDestino &c, const QString &t
                               .arg(PgCatalog::canonicalName(c.nome), tabela, s.left(60)));
         return d;
     }
+    // the embedded engine keeps whatever was written: a text in a number column is named here
+    // rather than in the server's words
+    const bool inteiro = c.tipo == QLatin1String("smallint") || c.tipo == QLatin1String("integer") || c.tipo == QLatin1String("bigint");
+    if ((inteiro || c.tipo == QLatin1String("double precision") || c.tipo == QLatin1String("real") || c.tipo.startsWith(QLatin1String("numeric")))
+        && v.typeId() == QMetaType::QString) {
+        bool ok = false;
+        const QString s = v.toString().trimmed();
+        const QVariant n = inteiro ? QVariant(s.toLongLong(&ok)) : QVariant(s.toDouble(&ok));
+        if (!ok)
+            throw DbError(QStringLiteral("A coluna %1 da tabela %2 da origem tem um valor que não é um número: \"%3\".")
+                              .arg(PgCatalog::canonicalName(c.nome), tabela, s.left(60)));
+        return n;
+    }
     return v;
 }
 

@@ -477,6 +477,9 @@ private slots:
                                                       << QStringLiteral("A coluna dsSobra da tabela dbMoranzel.tbgEmpresa da origem não existe no catálogo novo.");
         QTest::newRow("data que não é data") << QStringLiteral("UPDATE tbgPessoa SET dtCadastro = '31/02/2026' WHERE idPessoa = 3;") << QString() << false
                                              << QStringLiteral("A coluna dtCadastro da tabela dbMoranzel.tbgPessoa da origem tem um valor que não é uma data: \"31/02/2026\".");
+        QTest::newRow("número que não é número") << QStringLiteral("UPDATE estItemLocal SET qtAtual = 'muito' WHERE idItemLocal = (SELECT max(idItemLocal) FROM estItemLocal);")
+                                                 << QString() << false
+                                                 << QStringLiteral("A coluna qtAtual da tabela dbMoranzel.estItemLocal da origem tem um valor que não é um número: \"muito\".");
         QTest::newRow("chave estrangeira órfã") << QStringLiteral("PRAGMA foreign_keys = OFF; UPDATE segUsuario SET idFilial = 999 WHERE idPessoa = 2;")
                                                 << QString() << false << QStringLiteral("não atendem à chave estrangeira");
     }
