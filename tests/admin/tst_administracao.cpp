@@ -461,6 +461,37 @@ private slots:
         QVERIFY(c.saida.endsWith(QStringLiteral(" tabelas conferem.\n")));
     }
 
+    // A row written to the origin while the copy runs: the counts differ, the comparison says
+    // where, and the copy is undone.
+    void countsThatDifferUndoTheCopy()
+    {
+        if (!TestEngine::postgres())
+            QSKIP("só no PostgreSQL: o destino da cópia é um servidor");
+        const QString b = banco();
+        Administracao::OpcoesCopia o;
+        o.pasta = origemAlterada(QString());
+        o.antesDaTabela = [&](const QString &tabela) {
+            if (tabela != QLatin1String("dbMoranzel.SegGrupo"))
+                return;
+            EmbeddedCatalog::Options e;
+            e.folder = o.pasta;
+            e.create = false;
+            QSqlDatabase db = EmbeddedCatalog::open(QStringLiteral("intrusa"), e);
+            EmbeddedCatalog::execScript(db, QStringLiteral("INSERT INTO tbgRegional (idRegional, nmRegional) VALUES (99, 'INTRUSA')"));
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("intrusa"));
+        };
+        Administracao::ResultadoCopia r;
+        SemProgresso p;
+        const QString erro = recusa([&] { Administracao::copiar(o, destinoPg(b), p, r); });
+        QCOMPARE(erro, QStringLiteral("A contagem de linhas da cópia difere da origem: a cópia foi desfeita."));
+        QVERIFY(!r.confere());
+        const QStringList diferentes = Administracao::relatorio(r).split(u'\n').filter(QStringLiteral("DIFERENTE"));
+        QCOMPARE(diferentes.size(), 1);
+        QVERIFY2(diferentes[0].startsWith(QStringLiteral("dbMoranzel.tbgRegional ")), qPrintable(diferentes[0]));
+        QVERIFY(!PgCatalog::databaseExists(servidor(b)));
+    }
+
     // A copy that fails anywhere leaves no catalogue behind: the database it made is dropped, and
     // one that existed before keeps only what it had.
     void failedCopyLeavesNothing_data()
