@@ -60,6 +60,8 @@ public:
         return q.next() ? q.value(0).toLongLong() : 0;
     }
 
+    QString lockForUpdate() const override { return QStringLiteral(" FOR UPDATE"); }
+
 private:
     SqliteDialect m_common;
 

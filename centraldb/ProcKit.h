@@ -123,6 +123,9 @@ public:
     virtual QString upsert(const QString &table, const QStringList &columns, const QStringList &keys) const = 0;
     // Runs an INSERT and returns the key it created in `keyColumn`.
     virtual qint64 insertReturningKey(ProcContext &ctx, const QString &insertSql, const QVariantList &values, const QString &keyColumn) const = 0;
+    // Appended to a SELECT whose rows the call writes back or decides on ("still there?"): a
+    // server locks them until the call ends; SQLite has one writer at a time and needs nothing.
+    virtual QString lockForUpdate() const { return QString(); }
 };
 
 const Dialect &dialect(const QSqlDatabase &db);

@@ -304,9 +304,12 @@ struct ItemInfo {
     bool found = false, tombamento = false, semContagem = false;
 };
 
-ItemInfo itemInfo(ProcContext &ctx, qint64 idItem)
+// `lock`: the item stays locked until the call ends, so two workstations placing the same asset
+// in two locations at once are checked one after the other.
+ItemInfo itemInfo(ProcContext &ctx, qint64 idItem, bool lock = false)
 {
-    QSqlQuery q = ctx.exec(QStringLiteral("SELECT flTombamento, flSemContagem FROM estItem WHERE idItem = ?"), {idItem});
+    QSqlQuery q = ctx.exec(QStringLiteral("SELECT flTombamento, flSemContagem FROM estItem WHERE idItem = ?") + (lock ? dialect(ctx).lockForUpdate() : QString()),
+                           {idItem});
     ItemInfo i;
     if (q.next()) {
         i.found = true;
@@ -319,7 +322,7 @@ ItemInfo itemInfo(ProcContext &ctx, qint64 idItem)
 void itemLocalInsere(ProcContext &ctx)
 {
     const qint64 idItem = keyOf(ctx, "@idItem"), idLocal = keyOf(ctx, "@idLocal");
-    const ItemInfo info = itemInfo(ctx, idItem);
+    const ItemInfo info = itemInfo(ctx, idItem, true);
     if (!info.found)
         ctx.fail(QStringLiteral("Escolha um item cadastrado no catálogo."));
     requireRow(ctx, idLocal, "estLocal", "idLocal", QStringLiteral("Escolha um local cadastrado."));
@@ -393,7 +396,9 @@ bool isOpeningType(ProcContext &ctx, qint64 idTipo)
 void itemLocalExclui(ProcContext &ctx)
 {
     const qint64 id = keyOf(ctx, "@idItemLocal");
-    requireRow(ctx, id, "estItemLocal", "idItemLocal", QStringLiteral("Item local não encontrado."));
+    // locked first: a movement another workstation is writing now waits, then finds it gone
+    if (id <= 0 || !exists(ctx, QStringLiteral("SELECT 1 FROM estItemLocal WHERE idItemLocal = ?") + dialect(ctx).lockForUpdate(), {id}))
+        ctx.fail(QStringLiteral("Item local não encontrado."));
     // only its opening record may go with it; real movements keep the history
     QSqlQuery q = ctx.exec(QStringLiteral("SELECT idMovimento, idTipoMovimento FROM estMovimento WHERE idItemLocal = ?"), {id});
     QVariantList abertura;
@@ -487,15 +492,18 @@ void movimento(ProcContext &ctx, bool comValor)
 void movimentoExclui(ProcContext &ctx)
 {
     const qint64 id = keyOf(ctx, "@idMovimento");
-    QSqlQuery q = ctx.exec(QStringLiteral("SELECT M.idItemLocal, M.qtMovimento, M.flAlterouEstoque, T.flEntrada, M.idTipoMovimento FROM estMovimento M "
-                                          "JOIN estTipoMovimento T ON T.idTipoMovimento = M.idTipoMovimento WHERE M.idMovimento = ?"),
+    // locked until the call ends: the same movement deleted from two workstations at once is
+    // undone in the stock once, and the second call finds it gone
+    QSqlQuery q = ctx.exec(QStringLiteral("SELECT idItemLocal, qtMovimento, flAlterouEstoque, idTipoMovimento FROM estMovimento WHERE idMovimento = ?")
+                               + dialect(ctx).lockForUpdate(),
                            {id});
     if (!q.next())
         ctx.fail(QStringLiteral("Movimento não encontrado."));
-    const qint64 idItemLocal = q.value(0).toLongLong(), qt = q.value(1).toLongLong();
-    const bool alterou = q.value(2).toInt() != 0, entrada = q.value(3).toInt() != 0;
+    const qint64 idItemLocal = q.value(0).toLongLong(), qt = q.value(1).toLongLong(), idTipo = q.value(3).toLongLong();
+    const bool alterou = q.value(2).toInt() != 0;
+    const bool entrada = ctx.scalar(QStringLiteral("SELECT flEntrada FROM estTipoMovimento WHERE idTipoMovimento = ?"), {idTipo}).toInt() != 0;
     // stock = opening + movements: the opening record goes only with its item local
-    if (isOpeningType(ctx, q.value(4).toLongLong()))
+    if (isOpeningType(ctx, idTipo))
         ctx.fail(QStringLiteral("O movimento de cadastro inicial não pode ser excluído: ele só é removido junto com o item local."));
     refuseIfReferenced(ctx, id,
                        {{"estMovimento", "idMovimentoConfirma", QStringLiteral("Este movimento já foi confirmado por outro movimento e não pode ser excluído.")},

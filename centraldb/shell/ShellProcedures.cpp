@@ -154,15 +154,11 @@ void mensagemLida(ProcContext &ctx)
     const qint64 m = existingKey(ctx, QStringLiteral("@idMensagem"), "tbgMensagem", "idMensagem", QStringLiteral("Mensagem não informada"),
                                  QStringLiteral("Mensagem não encontrada (código %1)."));
     const QVariant quando = dateTimeOrNull(ctx, QStringLiteral("@dtLeitura"));
-    QVariant id = ctx.scalar(QStringLiteral("SELECT idMensagemLida FROM tbgMensagemLida WHERE idMensagem = ? AND idUsuario = ?"), {m, u});
-    if (id.isNull()) {
-        Row r;
-        r.set("idMensagem", m);
-        r.set("idUsuario", u);
-        r.set("dtLeitura", quando.isNull() ? now(ctx) : quando);
-        id = r.insert(ctx, "tbgMensagemLida");
-    }
-    ctx.setOut(QStringLiteral("idMensagemLida"), id);
+    // one statement: the same reading marked from two workstations at once is kept once, not refused
+    ctx.exec(QStringLiteral("INSERT INTO tbgMensagemLida (idMensagem, idUsuario, dtLeitura) VALUES (?, ?, ?) ON CONFLICT (idMensagem, idUsuario) DO NOTHING"),
+             {m, u, quando.isNull() ? now(ctx) : quando});
+    ctx.setOut(QStringLiteral("idMensagemLida"),
+               ctx.scalar(QStringLiteral("SELECT idMensagemLida FROM tbgMensagemLida WHERE idMensagem = ? AND idUsuario = ?"), {m, u}));
     ok(ctx);
 }
 
@@ -176,8 +172,11 @@ struct Registration {
 Registration registration(ProcContext &ctx)
 {
     const qint64 id = requiredParam(ctx, QStringLiteral("@idBloqueio"), QStringLiteral("Cadastro de bloqueio não informado"));
+    // locked until the call ends: what the caller leaves out is written back as it is now, not as
+    // it was before another workstation's change
     QSqlQuery q = ctx.exec(QStringLiteral("SELECT idUsuario, idTipoAviso, qtVisto, qtBloqueia, nnQtdDias, flApenasNotifica "
-                                          "FROM segUsuarioBloqueioAvisos WHERE idBloqueio = ?"),
+                                          "FROM segUsuarioBloqueioAvisos WHERE idBloqueio = ?")
+                               + dialect(ctx).lockForUpdate(),
                            {id});
     if (!q.next())
         ctx.fail(QStringLiteral("Cadastro de bloqueio não encontrado (código %1).").arg(id));
@@ -223,6 +222,8 @@ void bloqueioInsere(ProcContext &ctx)
     r.idTipoAviso = existingKey(ctx, QStringLiteral("@idTipoAviso"), "estTipoAvisoBloqueio", "idTipoAviso", QStringLiteral("Tipo de pendência não informado"),
                                 QStringLiteral("Tipo de pendência não encontrado (código %1)."));
     const qint64 by = user(ctx, "@idUsuarioRegistro");
+    // the user's row is held until the call ends, so two workstations cannot both find no registration
+    ctx.exec(QStringLiteral("SELECT idPessoa FROM segUsuario WHERE idPessoa = ?") + dialect(ctx).lockForUpdate(), {r.idUsuario});
     if (exists(ctx, QStringLiteral("SELECT 1 FROM segUsuarioBloqueioAvisos WHERE idUsuario = ? AND idTipoAviso = ?"), {r.idUsuario, r.idTipoAviso}))
         ctx.fail(QStringLiteral("O usuário já está cadastrado para este tipo de pendência."));
     r.qtVisto = nonNegative(ctx, QStringLiteral("@qtVisto"), 0);
