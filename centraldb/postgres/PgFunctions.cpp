@@ -363,7 +363,7 @@ CREATE OR REPLACE FUNCTION public._add(a numeric, b text) RETURNS numeric LANGUA
   SELECT public._add(a, CASE WHEN scale(a) = 0 THEN public._text_int(b) ELSE public._text_number(b, true) END)
 $$;
 CREATE OR REPLACE FUNCTION public._add(a text, b double precision) RETURNS double precision LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
-  SELECT (CASE WHEN b = trunc(b) THEN public._text_int(a) ELSE public._text_number(a, true) END)::double precision + b
+  SELECT public._text_number(a, true)::double precision + b
 $$;
 CREATE OR REPLACE FUNCTION public._add(a double precision, b text) RETURNS double precision LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
   SELECT public._add(b, a)

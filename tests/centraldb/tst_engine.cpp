@@ -450,6 +450,34 @@ private slots:
         compareOrError(one(QStringLiteral("select ") + expr).toString(), result);
     }
 
+    void otherFunctions_data()
+    {
+        QTest::addColumn<QString>("expr");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("replicate and space") << "CONCAT('[', REPLICATE('ab', 3), SPACE(2), REPLICATE('x', -1), ']')" << "[ababab  ]";
+        QTest::newRow("concat skips null") << "CONCAT('a', NULL, 1)" << "a1";
+        QTest::newRow("upper and lower with accents") << "CONCAT(UPPER('ação'), LOWER('ÇÃO'))" << "AÇÃOção";
+        QTest::newRow("isnumeric") << "CONCAT(ISNUMERIC(' 1.5 '), ISNUMERIC('1e3'), ISNUMERIC('abc'), ISNUMERIC(''), ISNUMERIC(NULL), ISNUMERIC(7))" << "110001";
+        QTest::newRow("floor") << "FLOOR(-1.5)" << "-2";
+        QTest::newRow("ceiling") << "CEILING(1.2)" << "2";
+        QTest::newRow("round half away from zero") << "ROUND(vlTeste + 0.005, 2) from tbgTeste where idTeste = 1" << "10.51";
+        QTest::newRow("newid") << "LEN(NEWID())" << "36";
+        QTest::newRow("formatarCPF empty") << "CONCAT('[', dbo.formatarCPF('abc'), ']')" << "[]";
+        QTest::newRow("formatarCPF too long") << "dbo.formatarCPF(' 123456789012 ')" << "123456789012";
+        QTest::newRow("formatarCNPJ of a number") << "dbo.formatarCNPJ(11222333000181)" << "11.222.333/0001-81";
+        QTest::newRow("len of a number") << "LEN(12345)" << "5";
+        QTest::newRow("charindex not found") << "CHARINDEX('z', 'abc')" << "0";
+        QTest::newRow("left of negative") << "CONCAT('[', LEFT('abc', -1), ']')" << "[]";
+        QTest::newRow("substring") << "SUBSTRING('Varnelo', 2, 3)" << "arn";
+    }
+
+    void otherFunctions()
+    {
+        QFETCH(QString, expr);
+        QFETCH(QString, result);
+        compareOrError(one(QStringLiteral("select ") + expr).toString(), result);
+    }
+
     // A bound value in a function: the server learns its type from the call, not from the value.
     void boundValuesInFunctions_data()
     {
@@ -462,6 +490,7 @@ private slots:
         QTest::newRow("datediff") << "DATEDIFF(day, :v, '2024-02-02')" << QVariant(jan31) << "2";
         QTest::newRow("convert a date") << "CONVERT(VARCHAR(10), :v, 103)" << QVariant(jan31) << "31/01/2024";
         QTest::newRow("number plus one") << "ISNULL(:v + 1, 0)" << QVariant(5) << "6";
+        QTest::newRow("fraction plus a whole real") << "(select vlTeste from tbgTeste where idTeste = 2) + :v" << QVariant(0.5) << "2.5";
         QTest::newRow("left") << "LEFT(:v, 2)" << QVariant(QStringLiteral("abc")) << "ab";
         QTest::newRow("len") << "LEN(:v)" << QVariant(QStringLiteral("ab  ")) << "2";
         QTest::newRow("year") << "YEAR(:v)" << QVariant(jan31) << "2024";
