@@ -100,9 +100,9 @@ public:
         functions();
         converts();
         casts();
+        tops();
         if (pg)
             names();
-        tops();
         QString out;
         for (const Token &k : t)
             out += k.text;
@@ -504,7 +504,12 @@ private:
                                               QStringLiteral("having"), QStringLiteral("order"), QStringLiteral("union"), QStringLiteral("except"),
                                               QStringLiteral("intersect")};
         auto quotedName = [](const Token &k) { return k.kind == Kind::Bracket || (k.kind == Kind::String && k.text.startsWith(u'"')); };
-        auto inner = [](const Token &k) { return k.text.mid(1, k.text.size() - 2); };
+        auto inner = [](const Token &k) {
+            const QString s = k.text.mid(1, k.text.size() - 2);
+            return k.text.startsWith(u'"') ? QString(s).replace(QStringLiteral("\"\""), QStringLiteral("\"")) : s;
+        };
+        // the LIMIT that TOP became ends the statement's last clause
+        auto isLimit = [](const Token &k) { return k.kind == Kind::Word && k.text.startsWith(QLatin1String(" LIMIT ")); };
         QHash<QString, QString> aliases;
         QList<int> done;
         int depth = 0;
@@ -526,7 +531,7 @@ private:
                 inOrder = false;
                 continue;
             }
-            if (isPunct(k, ';') || isWord(k, "union") || isWord(k, "except") || isWord(k, "intersect"))
+            if (isPunct(k, ';') || isWord(k, "union") || isWord(k, "except") || isWord(k, "intersect") || isLimit(k))
                 inOrder = false;
             if (k.kind == Kind::Word && listEnd.contains(k.text.toLower())) {
                 inList = false;
@@ -550,7 +555,8 @@ private:
                     const bool afterValue = p >= 0 && (isPunct(t[p], ')') || t[p].kind == Kind::Number || t[p].kind == Kind::String || t[p].kind == Kind::Param
                                                        || quotedName(t[p]) || (t[p].kind == Kind::Word && !isWord(t[p], "select") && !isWord(t[p], "distinct")
                                                                                && !isWord(t[p], "all") && !isWord(t[p], "top")));
-                    const bool endsItem = n < 0 || isPunct(t[n], ',') || isPunct(t[n], ';') || (t[n].kind == Kind::Word && listEnd.contains(t[n].text.toLower()));
+                    const bool endsItem = n < 0 || isPunct(t[n], ',') || isPunct(t[n], ';') || isLimit(t[n])
+                                          || (t[n].kind == Kind::Word && listEnd.contains(t[n].text.toLower()));
                     if (afterValue && endsItem && !(p >= 0 && isPunct(t[p], '.')))
                         alias = i;
                 }
@@ -568,7 +574,7 @@ private:
                 // a sort item that is a bare name: the select list's alias when there is one
                 const int p = prevSolid(i), n = nextSolid(i);
                 const bool whole = p >= 0 && (isWord(t[p], "by") || isPunct(t[p], ','))
-                                   && (n < 0 || isPunct(t[n], ',') || isPunct(t[n], ';') || isWord(t[n], "asc") || isWord(t[n], "desc"));
+                                   && (n < 0 || isPunct(t[n], ',') || isPunct(t[n], ';') || isLimit(t[n]) || isWord(t[n], "asc") || isWord(t[n], "desc"));
                 const QString name = k.kind == Kind::Word ? k.text : inner(k);
                 if (whole && aliases.contains(name.toLower())) {
                     t[i] = {Kind::String, aliases.value(name.toLower())};

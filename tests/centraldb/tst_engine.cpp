@@ -289,6 +289,8 @@ private slots:
                              << "select CASE WHEN idTeste > 2 THEN 'a' ELSE CASE WHEN idTeste = 1 THEN 'b' ELSE 'c' END END from tbgTeste";
         QTest::newRow("replace") << "select REPLACE(nmTeste, 'a', 'b') from tbgTeste" << "select _REPLACE(nmTeste, 'a', 'b') from tbgTeste";
         QTest::newRow("bare alias named like a date part") << "select YEAR(dtTeste) Year, 1 x from tbgTeste" << "select YEAR(dtTeste) \"Year\", 1 x from tbgTeste";
+        QTest::newRow("top before a bracketed column") << "select top 10 [nmTeste] from tbgTeste order by [Nome]" << "select  \"nmteste\" from tbgTeste order by \"nome\" LIMIT 10";
+        QTest::newRow("quoted name") << "select \"nmTeste\" as \"A\"\"B\" from tbgTeste" << "select \"nmteste\" as \"A\"\"B\" from tbgTeste";
         QTest::newRow("top with alias") << "select top 1 nmTeste as Nome from tbgTeste order by Nome" << "select  nmTeste as \"Nome\" from tbgTeste order by \"Nome\" LIMIT 1";
     }
 
