@@ -567,7 +567,8 @@ void copiar(const OpcoesCopia &origem, const Destino &d, Progresso &p, Resultado
                 static const QRegularExpression linha(QStringLiteral("Key \\(([^)]*)\\)=\\(([^)]*)\\)"));
                 const auto m = linha.match(textoDoErro(q.lastError()));
                 throw DbError(QStringLiteral("A origem tem linhas de %1.%2 que não atendem à chave estrangeira %3 (%4)%5: a cópia foi desfeita.")
-                                  .arg(k.esquema, PgCatalog::canonicalName(k.tabela), k.nome, k.definicao,
+                                  .arg(k.esquema == QLatin1String("main") ? d.catalogo : PgCatalog::canonicalName(k.esquema), PgCatalog::canonicalName(k.tabela),
+                                       k.nome, k.definicao,
                                        m.hasMatch() ? QStringLiteral(", por exemplo %1 = %2").arg(PgCatalog::canonicalName(m.captured(1)), m.captured(2)) : QString()),
                               q.lastError().nativeErrorCode());
             }

@@ -512,7 +512,7 @@ private slots:
                                                  << QString() << false
                                                  << QStringLiteral("A coluna qtAtual da tabela dbMoranzel.estItemLocal da origem tem um valor que não é um número: \"muito\".");
         QTest::newRow("chave estrangeira órfã") << QStringLiteral("PRAGMA foreign_keys = OFF; UPDATE segUsuario SET idFilial = 999 WHERE idPessoa = 2;")
-                                                << QString() << false << QStringLiteral("não atendem à chave estrangeira");
+                                                << QString() << false << QStringLiteral("A origem tem linhas de dbMoranzel.segUsuario que não atendem à chave estrangeira");
     }
     void failedCopyLeavesNothing()
     {
