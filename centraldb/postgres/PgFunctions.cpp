@@ -116,6 +116,9 @@ $$;
 CREATE OR REPLACE FUNCTION public._like(a numeric, b text) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
   SELECT public._like(a::text, b)
 $$;
+CREATE OR REPLACE FUNCTION public._like(a double precision, b text) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+  SELECT public._like(a::text, b)
+$$;
 CREATE OR REPLACE FUNCTION public._like(a text, b text, esc text) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
   SELECT lower(a COLLATE public.ci_as) COLLATE "C" ~ (public._like_re(lower(b COLLATE public.ci_as) COLLATE "C", lower(esc COLLATE public.ci_as) COLLATE "C") COLLATE "C")
 $$;

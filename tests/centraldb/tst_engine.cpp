@@ -339,6 +339,7 @@ private slots:
         QTest::newRow("ci_ai in list") << "nmTeste COLLATE Latin1_General_CI_AI in ('ACÃO', 'x')" << "" << "1,2,3";
         QTest::newRow("like escape") << "nmTeste like :v escape '!'" << "a!%" << "";
         QTest::newRow("like on a number") << "idTeste like :v" << "4%" << "4";
+        QTest::newRow("like on a fraction") << "vlTeste like :v" << "10.%" << "1";
         QTest::newRow("like bracket without end") << "nmTeste like :v" << "[a%" << "";
         QTest::newRow("like trailing blanks count") << "nmTeste like :v" << "abc" << "";
         QTest::newRow("like set with accent") << "nmTeste like :v" << "a[çc]%" << "1,2,3";
