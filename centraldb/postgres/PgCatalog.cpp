@@ -171,6 +171,8 @@ QString errorText(const QString &serverText, const QString &sqlState, const QStr
     }
     if (sqlState == QLatin1String("40001") || sqlState == QLatin1String("40P01"))
         return QStringLiteral("Outra estação alterou os mesmos dados ao mesmo tempo e a operação não pôde ser concluída: nada foi gravado. Tente novamente.");
+    if (sqlState == QLatin1String("42501") || has("permission denied for"))
+        return QStringLiteral("O usuário do banco de dados não tem permissão para esta operação (%1).").arg(firstLine(t));
     if (sqlState == QLatin1String("57014"))
         return QStringLiteral("A consulta foi cancelada por exceder o tempo limite do servidor.");
     if (sqlState.startsWith(QLatin1String("08")) || has("server closed the connection") || has("no connection to the server"))
