@@ -100,6 +100,8 @@ public:
         functions();
         converts();
         casts();
+        if (pg)
+            concatArgs();
         tops();
         if (pg)
             names();
@@ -242,6 +244,46 @@ private:
                 const int part = nextSolid(open);
                 if (part >= 0 && t[part].kind == Kind::Word)
                     t[part] = {Kind::String, QLatin1Char('\'') + t[part].text.toLower() + QLatin1Char('\'')};
+            }
+        }
+    }
+
+    // CONCAT(a, b) -> CONCAT(_TXT(a), _TXT(b)): a date-time is written as the embedded engine keeps
+    // it, so both engines give the same text.
+    void concatArgs()
+    {
+        for (int i = int(t.size()) - 1; i >= 0; --i) {
+            if (!isWord(t[i], "concat") || (i > 0 && isPunct(t[i - 1], '.')))
+                continue;
+            const int open = nextSolid(i);
+            if (open < 0 || !isPunct(t[open], '('))
+                continue;
+            const int close = matchingParen(open);
+            if (close < 0)
+                continue;
+            QList<QPair<int, int>> args;   // first and last solid token of each argument
+            int depth = 0, first = -1, last = -1;
+            for (int k = open + 1; k <= close; ++k) {
+                if (k == close || (depth == 0 && isPunct(t[k], ','))) {
+                    if (first >= 0)
+                        args.append({first, last});
+                    first = last = -1;
+                    continue;
+                }
+                if (isPunct(t[k], '('))
+                    ++depth;
+                else if (isPunct(t[k], ')'))
+                    --depth;
+                if (!isBlank(t[k])) {
+                    if (first < 0)
+                        first = k;
+                    last = k;
+                }
+            }
+            for (int a = int(args.size()) - 1; a >= 0; --a) {
+                t.insert(args[a].second + 1, {Kind::Punct, QStringLiteral(")")});
+                t.insert(args[a].first, {Kind::Punct, QStringLiteral("(")});
+                t.insert(args[a].first, {Kind::Word, QStringLiteral("_TXT")});
             }
         }
     }

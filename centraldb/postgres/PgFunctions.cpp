@@ -892,6 +892,11 @@ CREATE OR REPLACE FUNCTION public._as_bit(v text) RETURNS smallint LANGUAGE sql 
 CREATE OR REPLACE FUNCTION public._as_numeric(v text) RETURNS numeric LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT v::numeric $$;
 CREATE OR REPLACE FUNCTION public._as_float(v text) RETURNS double precision LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT v::double precision $$;
 CREATE OR REPLACE FUNCTION public._as_datetime(v text) RETURNS timestamp LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT v::timestamp $$;
+
+-- Each argument of CONCAT as text, a date-time as the embedded engine keeps it.
+CREATE OR REPLACE FUNCTION public._txt(v text) RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT v $$;
+CREATE OR REPLACE FUNCTION public._txt(v timestamp) RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT public._dt_text(v) $$;
+CREATE OR REPLACE FUNCTION public._txt(v anyelement) RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT v::text $$;
 )sql");
 }
 }

@@ -291,6 +291,8 @@ private slots:
         QTest::newRow("bare alias named like a date part") << "select YEAR(dtTeste) Year, 1 x from tbgTeste" << "select YEAR(dtTeste) \"Year\", 1 x from tbgTeste";
         QTest::newRow("top before a bracketed column") << "select top 10 [nmTeste] from tbgTeste order by [Nome]" << "select  \"nmteste\" from tbgTeste order by \"nome\" LIMIT 10";
         QTest::newRow("quoted name") << "select \"nmTeste\" as \"A\"\"B\" from tbgTeste" << "select \"nmteste\" as \"A\"\"B\" from tbgTeste";
+        QTest::newRow("concat") << "select CONCAT(nmTeste, '|', CONCAT(idTeste, dtTeste)) from tbgTeste"
+                                << "select CONCAT(_TXT(nmTeste), _TXT('|'), _TXT(CONCAT(_TXT(idTeste), _TXT(dtTeste)))) from tbgTeste";
         QTest::newRow("top with alias") << "select top 1 nmTeste as Nome from tbgTeste order by Nome" << "select  nmTeste as \"Nome\" from tbgTeste order by \"Nome\" LIMIT 1";
     }
 
@@ -459,6 +461,7 @@ private slots:
         QTest::addColumn<QString>("result");
         QTest::newRow("replicate and space") << "CONCAT('[', REPLICATE('ab', 3), SPACE(2), REPLICATE('x', -1), ']')" << "[ababab  ]";
         QTest::newRow("concat skips null") << "CONCAT('a', NULL, 1)" << "a1";
+        QTest::newRow("concat of a date") << "CONCAT(dtTeste, '|', idTeste) from tbgTeste where idTeste = 1" << "2024-01-31 10:00:00.000|1";
         QTest::newRow("upper and lower with accents") << "CONCAT(UPPER('ação'), LOWER('ÇÃO'))" << "AÇÃOção";
         QTest::newRow("isnumeric") << "CONCAT(ISNUMERIC(' 1.5 '), ISNUMERIC('1e3'), ISNUMERIC('abc'), ISNUMERIC(''), ISNUMERIC(NULL), ISNUMERIC(7))" << "110001";
         QTest::newRow("floor") << "FLOOR(-1.5)" << "-2";
