@@ -1,6 +1,7 @@
 #include "app/Geral.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "centraldb/ServerClock.h"
+#include "centraldb/postgres/PgCatalog.h"
 #include "tests/support/TestSupport.h"
 
 #include <QComboBox>
@@ -130,37 +131,61 @@ private slots:
         TADOConnection *previous = TADOConnection::defaultConnection();
         TADOConnection::setDefaultConnection(&conn);
         const QString oldServer = g().Servidor;
+        // the catalogues of this test live in its folder, or in databases of its own on the server
+        const bool servidor = TestEngine::postgres();
+        const QString banco = QStringLiteral("vt_conecta_%1").arg(QCoreApplication::applicationPid());
+        auto noServidor = [](const QString &database, int porta = TestEngine::pgPort()) {
+            return QStringLiteral("pgsql:%1:%2/%3").arg(TestEngine::pgHost()).arg(porta).arg(database);
+        };
+        auto opcoes = [](const QString &database) {
+            PgCatalog::Options o;
+            o.host = TestEngine::pgHost();
+            o.port = TestEngine::pgPort();
+            o.database = database;
+            o.user = QStringLiteral("postgres");
+            o.sslMode = QStringLiteral("disable");
+            return o;
+        };
 
         QString erro = QStringLiteral("antigo");
         g().CriaCatalogoDemo = true;   // a first start: the missing catalogue is made
-        g().Servidor = QStringLiteral("embedded:") + dir.path();
+        g().Servidor = servidor ? noServidor(banco) : QStringLiteral("embedded:") + dir.path();
         g().DataBase = QStringLiteral("dbConecta");
-        QVERIFY(g().ConectaBD(erro));
+        QVERIFY2(g().ConectaBD(erro), qPrintable(erro));
         QVERIFY(erro.isEmpty());
         QVERIFY(conn.isOpen());
+        QCOMPARE(conn.isPostgres(), servidor);
         QCOMPARE(conn.params().appName, QStringLiteral("Varnelo"));
-        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("dbConecta.db"))));
+        QVERIFY(servidor ? PgCatalog::databaseExists(opcoes(banco)) : QFile::exists(dir.filePath(QStringLiteral("dbConecta.db"))));
 
         // a catalogue that cannot be created: false, the message in Erro, connection closed
-        QFile blocker(dir.filePath(QStringLiteral("arquivo")));
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
-        g().Servidor = QStringLiteral("embedded:") + dir.filePath(QStringLiteral("arquivo/sub"));
+        if (servidor) {
+            g().Servidor = noServidor(banco, 1);   // nothing listens there
+        } else {
+            QFile blocker(dir.filePath(QStringLiteral("arquivo")));
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+            blocker.close();
+            g().Servidor = QStringLiteral("embedded:") + dir.filePath(QStringLiteral("arquivo/sub"));
+        }
         QVERIFY(!g().ConectaBD(erro));
         QVERIFY(!erro.isEmpty());
         QVERIFY(!conn.isOpen());
 
         // any other start: a missing catalogue is an error, and nothing is created
         g().CriaCatalogoDemo = false;
-        g().Servidor = QStringLiteral("embedded:") + dir.path();
+        g().Servidor = servidor ? noServidor(banco + QStringLiteral("_sumiu")) : QStringLiteral("embedded:") + dir.path();
         g().DataBase = QStringLiteral("dbSumiu");
         QVERIFY(!g().ConectaBD(erro));
         QVERIFY(!erro.isEmpty());
-        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("dbSumiu.db"))));
+        QVERIFY(servidor ? !PgCatalog::databaseExists(opcoes(banco + QStringLiteral("_sumiu")))
+                         : !QFile::exists(dir.filePath(QStringLiteral("dbSumiu.db"))));
 
         g().Servidor = oldServer;
         g().DataBase = QStringLiteral("dbMoranzel");
         TADOConnection::setDefaultConnection(previous);
+        conn.close();
+        if (servidor)
+            PgCatalog::dropDatabase(opcoes(banco));
     }
 
     // ---------- values ----------

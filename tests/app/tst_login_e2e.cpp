@@ -1,10 +1,10 @@
 #include "app/Application.h"
 #include "app/Database.h"
-#include "centraldb/EmbeddedCatalog.h"
 #include "app/Login.h"
 #include "app/Principal.h"
 #include "centraldb/ServerClock.h"
 #include "app/Settings.h"
+#include "tests/support/TestSupport.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -46,20 +46,13 @@ class TestLoginE2E : public QObject {
 
     Resultado roda(const QString &programa, const QStringList &prefixo, bool senhaNoAmbiente)
     {
-        QTemporaryDir dados, banco;
+        QTemporaryDir dados;
         // the catalogue the Config.ini entry points at (demo users: maria/1234 on branches 1 and 2)
         ServerClock::setFixed(QDateTime::fromString(QString::fromLatin1(kAgora), QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-        {
-            EmbeddedCatalog::Options o;
-            o.folder = banco.path();
-            o.demo = true;
-            QSqlDatabase db = EmbeddedCatalog::open(QStringLiteral("e2e_prepara"), o);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("e2e_prepara"));
+        TestCatalogue cat(true);
         ServerClock::setFixed(QDateTime());
 
-        const QString servidor = QStringLiteral("embedded:") + banco.path();
+        const QString servidor = cat.server();
         {
             TIniFile ini(dados.path() + QStringLiteral("/Config.ini"));
             ini.writeString(QStringLiteral("Conexao.Teste"), QStringLiteral("Servidor"), servidor);
@@ -76,6 +69,10 @@ class TestLoginE2E : public QObject {
         QStringList args = prefixo;
         args << QStringLiteral("Servidor=") + servidor << QStringLiteral("Database=dbMoranzel") << QStringLiteral("Login=maria")
              << QStringLiteral("Filial=2");
+        if (TestEngine::postgres()) {
+            env.insert(QStringLiteral("VARNELO_DB_LOGIN"), QStringLiteral("postgres"));
+            env.insert(QStringLiteral("VARNELO_DB_SSLMODE"), QStringLiteral("disable"));
+        }
         if (senhaNoAmbiente)
             env.insert(QStringLiteral("VARNELO_SENHA"), QStringLiteral("1234"));
         else
@@ -93,15 +90,9 @@ class TestLoginE2E : public QObject {
         r.codigo = p.exitCode();
         r.saida = QString::fromLocal8Bit(p.readAll());
 
-        TADOConnection conn;
-        ConnectionParams cp;
-        cp.appName = QStringLiteral("Varnelo");
-        cp.database = QStringLiteral("dbMoranzel");
-        cp.server = servidor;
-        conn.open(cp);
         TQuery q(QStringLiteral("select dtUltimoAcesso, idFilial, (select count(*) from segConexao C where C.idPessoa = U.idPessoa) AS qt "
                                 "from segUsuario U where nmLogin = 'maria'"),
-                 &conn);
+                 &cat.connection());
         q.open();
         r.ultimoAcesso = q.field(QStringLiteral("dtUltimoAcesso")).asString();
         r.filial = int(q.field(QStringLiteral("idFilial")).asInteger());

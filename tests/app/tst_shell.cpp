@@ -4,6 +4,7 @@
 #include "app/Platform.h"
 #include "app/Principal.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TestSupport.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -598,17 +599,24 @@ private slots:
     {
         QTemporaryDir dir;
         qputenv("VARNELO_DATA_DIR", dir.path().toUtf8());
+        // on a server the default entry names a catalogue there; otherwise the first start makes one
+        std::unique_ptr<TestCatalogue> servidor;
+        if (TestEngine::postgres())
+            servidor = std::make_unique<TestCatalogue>(false, QStringLiteral("dbPadraoTeste"));
         {
             TSettings ini(dir.filePath(QStringLiteral("Config.ini")));
             ini.setValue(Cfg::BancoDatabasePadrao, QStringLiteral("dbPadraoTeste"));
+            if (servidor)
+                ini.setValue(Cfg::BancoServidorPadrao, servidor->server());
         }
         {
             TDM dm;
             QCOMPARE(DM, &dm);
             QVERIFY2(dm.ADOConnection1->isOpen(), qPrintable(dm.ErroAoConectar));
             QCOMPARE(TADOConnection::defaultConnection(), dm.ADOConnection1);
-            QVERIFY(dm.ADOConnection1->isEmbedded());
-            QVERIFY(QFile::exists(dir.filePath(QStringLiteral("dbPadraoTeste.db"))));
+            QCOMPARE(dm.ADOConnection1->isEmbedded(), !servidor);
+            QCOMPARE(dm.ADOConnection1->isPostgres(), bool(servidor));
+            QCOMPARE(QFile::exists(dir.filePath(QStringLiteral("dbPadraoTeste.db"))), !servidor);
             QCOMPARE(dm.qryUnidades.connection(), dm.ADOConnection1);
             QCOMPARE(dm.qryPermissoes.connection(), dm.ADOConnection1);
         }
