@@ -285,6 +285,10 @@ $$;
 CREATE OR REPLACE FUNCTION public._replace(s text, a text, b text) RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
   SELECT replace(s COLLATE "C", a COLLATE "C", b COLLATE "C")
 $$;
+-- SUBSTRING with whole numbers of any width (the server's own takes only integer)
+CREATE OR REPLACE FUNCTION public.substring(s text, f bigint, n bigint) RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+  SELECT pg_catalog.substr(s, f::int, greatest(n, 0)::int)
+$$;
 CREATE OR REPLACE FUNCTION public.replicate(s text, n bigint) RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT repeat(s, greatest(n, 0)::int) $$;
 CREATE OR REPLACE FUNCTION public.space(n bigint) RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT repeat(' ', greatest(coalesce(n, 0), 0)::int) $$;
 CREATE OR REPLACE FUNCTION public.round(v double precision, n integer) RETURNS double precision LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$

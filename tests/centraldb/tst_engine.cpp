@@ -475,6 +475,7 @@ private slots:
         QTest::newRow("charindex not found") << "CHARINDEX('z', 'abc')" << "0";
         QTest::newRow("left of negative") << "CONCAT('[', LEFT('abc', -1), ']')" << "[]";
         QTest::newRow("substring") << "SUBSTRING('Varnelo', 2, 3)" << "arn";
+        QTest::newRow("substring by columns") << "SUBSTRING(nmTeste, idTeste, idTeste) from tbgTeste where idTeste = 2" << "ca";
     }
 
     void otherFunctions()
