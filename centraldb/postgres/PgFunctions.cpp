@@ -264,6 +264,10 @@ CREATE OR REPLACE FUNCTION public._make_dt(y int, mo int, d int, h int, mi int, 
               THEN make_timestamp(y, mo, d, h, mi, s + ms / 1000.0) END
 $$;
 
+-- CAST of a text to a date reads it as the embedded engine reads it: NULL when it is not a date
+CREATE OR REPLACE FUNCTION public._cast_date(s text) RETURNS timestamp LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT date_trunc('day', public._parse_dt(s)) $$;
+CREATE OR REPLACE FUNCTION public._cast_datetime(s text) RETURNS timestamp LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT public._parse_dt(s) $$;
+
 -- ---------- text ----------
 
 CREATE OR REPLACE FUNCTION public.len(s text) RETURNS integer LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT length(rtrim(s, ' ')) $$;

@@ -475,6 +475,8 @@ private slots:
         QTest::newRow("charindex not found") << "CHARINDEX('z', 'abc')" << "0";
         QTest::newRow("left of negative") << "CONCAT('[', LEFT('abc', -1), ']')" << "[]";
         QTest::newRow("substring") << "SUBSTRING('Varnelo', 2, 3)" << "arn";
+        QTest::newRow("cast of a word as date") << "CONCAT('[', CAST(nmTeste AS DATE), ']') from tbgTeste where idTeste = 4" << "[]";
+        QTest::newRow("cast of a text as datetime") << "CONCAT(CAST('20240131 08:15' AS DATETIME), '')" << "2024-01-31 08:15:00.000";
         QTest::newRow("substring by columns") << "SUBSTRING(nmTeste, idTeste, idTeste) from tbgTeste where idTeste = 2" << "ca";
     }
 
