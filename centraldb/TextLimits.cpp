@@ -1,6 +1,7 @@
 #include "centraldb/DbError.h"
 #include "centraldb/Schema.h"
 #include "centraldb/SqliteHandle.h"
+#include "centraldb/postgres/PgCatalog.h"
 
 #include <QCryptographicHash>
 #include <QMap>
@@ -90,6 +91,8 @@ void run(QSqlDatabase db, const QString &sql)
 
 void ensureTextLimits(QSqlDatabase db)
 {
+    if (PgCatalog::isPostgres(db))
+        return;   // a server's columns carry their limits as named checks from their own step
     QStringList schemas;
     {
         QSqlQuery q(db);

@@ -1,6 +1,7 @@
 #include "reports/ReportDataSet.h"
 #include "app/Database.h"
 #include "reports/ReportFormat.h"
+#include "centraldb/postgres/PgCatalog.h"
 
 #include <QSqlField>
 #include <QSqlRecord>
@@ -110,6 +111,26 @@ sqlite3_stmt *statementOf(const QSqlQuery &q)
     return nullptr;
 }
 
+// PostgreSQL: the schema's flags are its only SMALLINT columns, its exact decimals NUMERIC
+// columns; identity keys are known by the table and column a result column comes from. False
+// for the types the driver's own kinds describe.
+bool pgKind(const QSqlQuery &q, const QSqlField &fld, int i, FieldKind *kind)
+{
+    switch (fld.typeID()) {
+    case 21:   // int2
+        *kind = FieldKind::Boolean;
+        return true;
+    case 20:   // int8
+    case 23:   // int4
+        *kind = PgCatalog::columnOrigin(q, i).identity ? FieldKind::AutoInc : FieldKind::Integer;
+        return true;
+    case 1700:   // numeric: a computed one (a SUM of integers) is an ordinary number
+        *kind = PgCatalog::columnOrigin(q, i).tableColumn ? FieldKind::Bcd : FieldKind::Float;
+        return true;
+    default: return false;
+    }
+}
+
 // INTEGER PRIMARY KEY columns are the embedded engine's identity columns.
 bool isRowIdAlias(sqlite3_stmt *st, int i)
 {
@@ -151,6 +172,7 @@ QVector<FieldInfo> describeQuery(TQuery &q, bool wholeResult)
     QSqlQuery &raw = q.raw();
     const QSqlRecord rec = raw.record();
     sqlite3_stmt *st = statementOf(raw);
+    const bool pg = q.connection() && q.connection()->isPostgres();
     QVector<int> computed;   // embedded columns without a declared type
     out.reserve(rec.count());
     for (int i = 0; i < rec.count(); ++i) {
@@ -166,7 +188,7 @@ QVector<FieldInfo> describeQuery(TQuery &q, bool wholeResult)
                 computed << i;
             } else if (f.kind == FieldKind::Integer && isRowIdAlias(st, i))
                 f.kind = FieldKind::AutoInc;
-        } else {
+        } else if (!(pg && pgKind(raw, rec.field(i), i, &f.kind))) {
             const QSqlField fld = rec.field(i);
             switch (fld.metaType().id()) {
             case QMetaType::Bool: f.kind = FieldKind::Boolean; break;

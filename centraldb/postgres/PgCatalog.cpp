@@ -14,6 +14,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlResult>
 #include <libpq-fe.h>
 
 namespace {
@@ -356,6 +357,65 @@ void dropDatabase(const Options &o)
 
 bool hasCatalogue(QSqlDatabase db) { return hasTable(db, QStringLiteral("main"), kSteps); }
 
+namespace {
+// Identity columns of each database, as table oid and column number: results name the table a
+// column comes from only by those.
+QMutex g_identityLock;
+QHash<QString, QSet<quint64>> g_identities;
+
+quint64 columnKey(quint32 table, int column) { return (quint64(table) << 16) | quint64(column & 0xffff); }
+
+PGconn *connectionOf(const QSqlDriver *driver)
+{
+    const QVariant h = driver ? driver->handle() : QVariant();
+    if (!h.isValid() || (qstrcmp(h.typeName(), "PGconn*") != 0 && qstrcmp(h.typeName(), "pg_conn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn *const *>(h.constData());
+}
+
+QString databaseKey(PGconn *conn)
+{
+    return conn ? QString::fromUtf8(PQhost(conn)) + u':' + QString::fromUtf8(PQport(conn)) + u'/' + QString::fromUtf8(PQdb(conn)) : QString();
+}
+
+void loadIdentities(QSqlDatabase db)
+{
+    const QString key = databaseKey(connectionOf(db.driver()));
+    if (key.isEmpty())
+        return;
+    QSet<quint64> found;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT attrelid::bigint, attnum FROM pg_attribute WHERE attidentity <> '' AND NOT attisdropped")))
+        throw failure(q.lastError());
+    while (q.next())
+        found.insert(columnKey(quint32(q.value(0).toLongLong()), q.value(1).toInt()));
+    QMutexLocker l(&g_identityLock);
+    g_identities.insert(key, found);
+}
+}
+
+ColumnOrigin columnOrigin(const QSqlQuery &q, int column)
+{
+    ColumnOrigin out;
+    const QSqlResult *r = q.result();
+    const QVariant h = r ? r->handle() : QVariant();
+    if (!h.isValid() || (qstrcmp(h.typeName(), "PGresult*") != 0 && qstrcmp(h.typeName(), "pg_result*") != 0))
+        return out;
+    const PGresult *res = *static_cast<PGresult *const *>(h.constData());
+    if (!res || column < 0 || column >= PQnfields(res))
+        return out;
+    const Oid table = PQftable(res, column);
+    const int attnum = PQftablecol(res, column);
+    if (table == InvalidOid || attnum <= 0)
+        return out;
+    out.tableColumn = true;
+    const QString key = databaseKey(connectionOf(q.driver()));
+    QMutexLocker l(&g_identityLock);
+    out.identity = g_identities.value(key).contains(columnKey(table, attnum));
+    return out;
+}
+
 void prepareSession(QSqlDatabase db)
 {
     // plans made for the values at hand: LIKE patterns are turned into expressions once per query
@@ -366,6 +426,7 @@ void prepareSession(QSqlDatabase db)
     for (const QString &script : Schema::sessionScripts())
         for (const QString &s : ddl(script))
             exec(db, s);
+    loadIdentities(db);
 }
 
 void resyncKeys(QSqlDatabase db)
@@ -396,6 +457,7 @@ void execScript(QSqlDatabase db, const QString &sql)
         }
         exec(db, s);
     }
+    loadIdentities(db);   // tables it made may have identity keys
 }
 
 void migrate(QSqlDatabase db, bool demoForNew, const std::function<void(int, int)> &progress)

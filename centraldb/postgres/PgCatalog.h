@@ -1,5 +1,6 @@
 #pragma once
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -74,6 +75,15 @@ bool isPostgres(const QSqlDatabase &db);
 bool transactionSpoiled(const QSqlDatabase &db);
 // A name as the schema steps spell it ("nmitem" -> "nmItem"); names it does not know unchanged.
 QString canonicalName(const QString &name);
+
+// Where a column of a query's result comes from: a table's column (with whether it is the
+// table's identity key), or an expression. Read from the result without asking the server, so it
+// also holds while a forward-only reader has rows pending.
+struct ColumnOrigin {
+    bool tableColumn = false;
+    bool identity = false;
+};
+ColumnOrigin columnOrigin(const QSqlQuery &q, int column);
 
 // Schemas of the catalogues, main first.
 QStringList schemas();

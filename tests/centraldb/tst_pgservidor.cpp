@@ -56,6 +56,7 @@ private slots:
             << "CREATE TABLE t (a INTEGER, b INTEGER, PRIMARY KEY (a, b))" << "CREATE TABLE t (\n  a BIGINT,\n  b BIGINT,\n  PRIMARY KEY (a, b)\n)";
         QTest::newRow("types") << "CREATE TABLE t (fl BIT NOT NULL DEFAULT 0, vl REAL, dt DATETIME, img BLOB, tx TEXT)"
                                << "CREATE TABLE t (\n  fl SMALLINT NOT NULL DEFAULT 0,\n  vl DOUBLE PRECISION,\n  dt TIMESTAMP(3),\n  img BYTEA,\n  tx TEXT\n)";
+        QTest::newRow("exact decimals") << "CREATE TABLE t (vl DECIMAL(10, 2), vr REAL)" << "CREATE TABLE t (\n  vl NUMERIC(10,2),\n  vr DOUBLE PRECISION\n)";
         QTest::newRow("accent-insensitive column") << "CREATE TABLE t (nm VARCHAR(5) COLLATE CI_AI)"
                                                    << "CREATE TABLE t (\n  nm VARCHAR COLLATE ci_ai CONSTRAINT \"tl:t:nm:5\" CHECK (char_length(nm) <= 5)\n)";
         QTest::newRow("added column") << "ALTER TABLE t ADD COLUMN flNovo BIT NOT NULL DEFAULT 1" << "ALTER TABLE t ADD COLUMN flNovo SMALLINT NOT NULL DEFAULT 1";
