@@ -177,6 +177,7 @@ class TestCatalogoFalhas : public QObject {
 private slots:
     void initTestCase()
     {
+        EMBEDDED_ONLY("the catalogue's files: damaged, read-only, missing, a commit killed halfway");
         TADOConnection c;
         c.open(parametros(m_modelo.path(), true));
         // what the holiday reactivation at login writes: a row of the main catalogue and one of

@@ -381,7 +381,9 @@ void TstInventorySchema::movementStockArithmetic()
     const qint64 m = f.movimento(il, tipo, 4, altera);
     QVERIFY(m > 0);
     QCOMPARE(qtAtual(cat, il), expected);
-    QCOMPARE(cat.scalar(QStringLiteral("select dtMovimento from estMovimento where idMovimento = %1").arg(m)).toString(), QStringLiteral("2024-05-02 10:00:00.000"));
+    // read as the client reads it: a server hands back a typed date, the embedded engine its text
+    QCOMPARE(TField(QString(), cat.scalar(QStringLiteral("select dtMovimento from estMovimento where idMovimento = %1").arg(m))).asString(),
+             QStringLiteral("2024-05-02 10:00:00.000"));
 
     // refusals write nothing
     QVERIFY(!refusal(QStringLiteral("SPIestMovimento"), {{"@qtMovimento", -1}, {"@idItemLocal", il}, {"@idTipoMovimento", tipo}, {"@AlteraEstoqueLocal", true}})

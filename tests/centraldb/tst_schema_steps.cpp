@@ -164,6 +164,7 @@ private slots:
     // loading them into a server would fail.
     void demoRowsFitTheirColumns()
     {
+        EMBEDDED_ONLY("a server's limits exist before its demo rows, which could not be written otherwise");
         TestCatalogue cat(true);
         QSqlDatabase db = cat.connection().database();
         QStringList offenders;
@@ -190,6 +191,7 @@ private slots:
     // is only read; a table a later step changes is checked with its new columns.
     void limitsOnUpgradeAndChange()
     {
+        EMBEDDED_ONLY("the limits are triggers made when the catalogue opens");
         TestCatalogue cat;
         QSqlDatabase db = cat.connection().database();
         Schema::ensureTextLimits(db);
@@ -228,6 +230,19 @@ private slots:
         QCOMPARE(sqlRefusal(QStringLiteral("update estGrupo set sgGrupo = :v"), {{"v", QStringLiteral("ABC")}}), QString());
     }
 
+    // A column added by a later step is limited like the columns of its table's first step.
+    void limitOfAColumnAddedLater()
+    {
+        TestCatalogue cat;
+        cat.exec(QStringLiteral("ALTER TABLE estGrupo ADD COLUMN sgGrupo VARCHAR(5) COLLATE CI_AS"));
+        Schema::ensureTextLimits(cat.connection().database());
+        QCOMPARE(sqlRefusal(QStringLiteral("insert into estGrupo (nmGrupo, sgGrupo) values ('A', :v)"), {{"v", QStringLiteral("ABCDEF")}}),
+                 truncated("sgGrupo", "estGrupo", 5));
+        QCOMPARE(sqlRefusal(QStringLiteral("insert into estGrupo (nmGrupo, sgGrupo) values ('A', :v)"), {{"v", QStringLiteral("ABCDE")}}), QString());
+        QCOMPARE(sqlRefusal(QStringLiteral("update estGrupo set sgGrupo = :v"), {{"v", QStringLiteral("ABCDEF")}}), truncated("sgGrupo", "estGrupo", 5));
+        QCOMPARE(cat.scalar(QStringLiteral("select sgGrupo from estGrupo")).toString(), QStringLiteral("ABCDE"));
+    }
+
     // Each catalogue keeps the list of its applied steps: a step numbered below the highest one
     // (a new step of a lower area) is still applied, a catalogue from before the list is taken
     // as having every step up to its number, and a step this program does not know refuses it.
@@ -235,21 +250,28 @@ private slots:
     {
         try {
             TestCatalogue cat;
-            cat.exec(QStringLiteral("DELETE FROM main._passo WHERE nrPasso = 340; DROP VIEW vwestLocal; DROP VIEW vwItemLocal; DROP VIEW vwEstComposicaoItem; "
-                                    "DROP VIEW vwVisibilidadeTipoItem; DROP VIEW vwVisibilidadeTipoItemUsuario; DROP VIEW vwVisibilidadeTipoMovimento; DROP TABLE dbFolha._passo;"));
+            cat.exec(QStringLiteral("DELETE FROM main._passo WHERE nrPasso = 340; DROP VIEW vwVisibilidadeTipoMovimento; DROP VIEW vwVisibilidadeTipoItemUsuario; "
+                                    "DROP VIEW vwVisibilidadeTipoItem; DROP VIEW vwEstComposicaoItem; DROP VIEW vwItemLocal; DROP VIEW vwestLocal;"));
+            // a server catalogue never existed before the list
+            const bool semLista = !TestEngine::postgres();
+            if (semLista)
+                cat.exec(QStringLiteral("DROP TABLE dbFolha._passo;"));
             auto abre = [&] {
                 TADOConnection c;
                 ConnectionParams p;
                 p.database = QStringLiteral("dbMoranzel");
-                p.server = QStringLiteral("embedded:") + cat.folder();
+                p.server = cat.server();
+                p.login = cat.connection().params().login;
+                p.sslMode = cat.connection().params().sslMode;
                 p.demo = false;
                 p.create = false;
                 c.open(p);
             };
             abre();
-            QCOMPARE(cat.scalar(QStringLiteral("select count(*) from sqlite_master where name = 'vwVisibilidadeTipoMovimento'")).toInt(), 1);
+            QCOMPARE(cat.scalar(QStringLiteral("select count(*) from vwVisibilidadeTipoMovimento where 1 = 0")).toInt(), 0);   // it exists again
             QCOMPARE(cat.scalar(QStringLiteral("select count(*) from _passo where nrPasso = 340")).toInt(), 1);
-            QCOMPARE(cat.scalar(QStringLiteral("select group_concat(nrPasso) from dbFolha._passo")).toString(), QStringLiteral("102"));
+            QCOMPARE(cat.scalar(QStringLiteral("select count(*) from dbFolha.._passo")).toInt(), 1);
+            QCOMPARE(cat.scalar(QStringLiteral("select max(nrPasso) from dbFolha.._passo")).toInt(), 102);
 
             cat.exec(QStringLiteral("INSERT INTO main._passo (nrPasso) VALUES (150)"));
             const QString e = refusal(abre);

@@ -2,6 +2,7 @@
 #include "centraldb/ServerClock.h"
 #include "centraldb/shell/ShellData.h"
 #include "centraldb/SqliteHandle.h"
+#include "centraldb/postgres/PgCatalog.h"
 #include "TestSupport.h"
 
 #include <QCryptographicHash>
@@ -110,36 +111,52 @@ private slots:
     void textColumnsCollateCI_AS()
     {
         QSqlDatabase db = demo->connection().database();
-        sqlite3 *h = sqliteHandle(db.driver()->handle());
-        QVERIFY(h);
-        QStringList offenders;
-        int checked = 0;
-        QSqlQuery cats(db);
-        QVERIFY(cats.exec(QStringLiteral("PRAGMA database_list")));
-        while (cats.next()) {
-            const QString schema = cats.value(1).toString();
-            QSqlQuery tables(db);
-            tables.exec(QStringLiteral("SELECT name FROM \"%1\".sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' AND name NOT LIKE '[_]%'").arg(schema));
-            while (tables.next()) {
-                const QString table = tables.value(0).toString();
-                QSqlQuery cols(db);
-                cols.exec(QStringLiteral("PRAGMA \"%1\".table_info(\"%2\")").arg(schema, table));
-                while (cols.next()) {
-                    const QByteArray column = cols.value(1).toString().toUtf8();
-                    const char *type = nullptr, *coll = nullptr;
-                    QCOMPARE(sqlite3_table_column_metadata(h, schema.toUtf8().constData(), table.toUtf8().constData(), column.constData(), &type, &coll,
-                                                           nullptr, nullptr, nullptr),
-                             SQLITE_OK);
-                    const QString t = QString::fromUtf8(type ? type : "").toUpper();
-                    if (!t.contains(QLatin1String("CHAR")) && !t.contains(QLatin1String("TEXT")) && !t.contains(QLatin1String("CLOB")))
-                        continue;
-                    ++checked;
-                    if (QString::fromUtf8(coll ? coll : "") != QLatin1String("CI_AS"))
-                        offenders << schema + u'.' + table + u'.' + QString::fromUtf8(column);
+        // every text column of every catalogue with its collation
+        QList<QPair<QString, QString>> columns;
+        if (demo->connection().isPostgres()) {
+            QStringList schemas;
+            for (const QString &s : PgCatalog::schemas())
+                schemas << u'\'' + s + u'\'';
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("SELECT n.nspname || '.' || c.relname || '.' || a.attname, coalesce(co.collname, '') FROM pg_attribute a "
+                                          "JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                          "LEFT JOIN pg_collation co ON co.oid = a.attcollation "
+                                          "WHERE c.relkind = 'r' AND n.nspname IN (%1) AND c.relname NOT LIKE '\\_%' AND a.attnum > 0 AND NOT a.attisdropped "
+                                          "AND a.atttypid IN ('text'::regtype, 'varchar'::regtype, 'bpchar'::regtype)")
+                               .arg(schemas.join(u','))));
+            while (q.next())
+                columns.append({q.value(0).toString(), q.value(1).toString().toUpper()});
+        } else {
+            sqlite3 *h = sqliteHandle(db.driver()->handle());
+            QVERIFY(h);
+            QSqlQuery cats(db);
+            QVERIFY(cats.exec(QStringLiteral("PRAGMA database_list")));
+            while (cats.next()) {
+                const QString schema = cats.value(1).toString();
+                QSqlQuery tables(db);
+                tables.exec(QStringLiteral("SELECT name FROM \"%1\".sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' AND name NOT LIKE '[_]%'").arg(schema));
+                while (tables.next()) {
+                    const QString table = tables.value(0).toString();
+                    QSqlQuery cols(db);
+                    cols.exec(QStringLiteral("PRAGMA \"%1\".table_info(\"%2\")").arg(schema, table));
+                    while (cols.next()) {
+                        const QByteArray column = cols.value(1).toString().toUtf8();
+                        const char *type = nullptr, *coll = nullptr;
+                        QCOMPARE(sqlite3_table_column_metadata(h, schema.toUtf8().constData(), table.toUtf8().constData(), column.constData(), &type, &coll,
+                                                               nullptr, nullptr, nullptr),
+                                 SQLITE_OK);
+                        const QString t = QString::fromUtf8(type ? type : "").toUpper();
+                        if (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("TEXT")) || t.contains(QLatin1String("CLOB")))
+                            columns.append({schema + u'.' + table + u'.' + QString::fromUtf8(column), QString::fromUtf8(coll ? coll : "")});
+                    }
                 }
             }
         }
-        QVERIFY(checked > 50);
+        QStringList offenders;
+        for (const auto &[column, collation] : std::as_const(columns))
+            if (collation != QLatin1String("CI_AS"))
+                offenders << column;
+        QVERIFY(columns.size() > 50);
         QVERIFY2(offenders.isEmpty(), qPrintable(offenders.join(QStringLiteral(", "))));
     }
 
@@ -262,7 +279,7 @@ private slots:
                                              << QVariantMap{{"@idPessoa", 999}, {"@nmLogin", "x"}, {"@nmSistema", "Varnelo"}, {"@nnVersao", "2.8.7.1"}} << 1
                                              << "Usuário não encontrado" << conexao << "0||||";
 
-        const QString senha = QStringLiteral("select CONCAT(dsSenha, '|', ISNULL(dtVencimentoSenha, 'NULL')) from segUsuario where idPessoa = %1");
+        const QString senha = QStringLiteral("select CONCAT(dsSenha, '|', CASE WHEN dtVencimentoSenha IS NULL THEN 'NULL' ELSE CONCAT(dtVencimentoSenha, '') END) from segUsuario where idPessoa = %1");
         QTest::newRow("password changed") << "SPUsegUsuarioAlteracaoSenha"
                                           << QVariantMap{{"@idPessoa", 1}, {"@dtVencimentoSenha", now.addMonths(12)}, {"@dsSenha", md5("Nova@123")}} << 1 << ""
                                           << senha.arg(1) << md5("Nova@123") + QStringLiteral("|2025-03-15 10:00:00.000");
@@ -289,7 +306,7 @@ private slots:
                                              << "Pessoa não encontrada (código 999)" << QStringLiteral("select count(*) from tbgPessoaFisica where cdCPF = '39053344705'")
                                              << "0";
 
-        const QString evento = QStringLiteral("select CONCAT(count(*), '|', max(idPessoa), '|', ISNULL(max(idContrato), 'NULL'), '|', max(dsSuma)) from cntEventoContrato");
+        const QString evento = QStringLiteral("select CONCAT(count(*), '|', max(idPessoa), '|', CASE WHEN max(idContrato) IS NULL THEN 'NULL' ELSE CONCAT(max(idContrato), '') END, '|', max(dsSuma)) from cntEventoContrato");
         const QVariantMap eventoCpf{{"@dtEvento", now}, {"@dsSuma", "ATUALIZAÇÃO DO CPF(TELA LOGIN)"}, {"@flAvisar", false}, {"@idTipoEvento", 10},
                                     {"@idContrato", 0}, {"@idPessoa", 4}, {"@idMotivoCancelamento", QVariant()}};
         QTest::newRow("event recorded") << "SPIcntEventoContrato2" << eventoCpf << 1 << "" << evento << "1|4|NULL|ATUALIZAÇÃO DO CPF(TELA LOGIN)";
@@ -363,6 +380,8 @@ private slots:
         ShellDb::demoMain(db);
         ShellDb::demoFolha(db);
         QVERIFY(db.commit());
+        if (cat.connection().isPostgres())
+            PgCatalog::resyncKeys(db);   // the demo rows carry their own keys
 
         QString raised;
         for (int i = 0; i < calls; ++i) {

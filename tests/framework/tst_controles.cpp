@@ -265,12 +265,22 @@ void TestControles::gridColumns()
     QVERIFY_THROWS_EXCEPTION(DbError, AdicionaColuna(QStringLiteral("semCampo"), QStringLiteral("X"), 10, &grid, TSemFormato));
 }
 
+namespace {
+// "Linha 0001" to "Linha 1000", keyed 1 to 1000.
+QString milLinhas()
+{
+    QStringList linhas;
+    for (int i = 1; i <= 1000; ++i)
+        linhas << QStringLiteral("(%1, 'Linha %2')").arg(i).arg(i, 4, 10, QLatin1Char('0'));
+    return QStringLiteral("INSERT INTO tstLinha (idLinha, nmLinha) VALUES ") + linhas.join(QStringLiteral(", "));
+}
+}
+
 void TestControles::lazyList()
 {
     TestCatalogue cat;
     cat.exec(QStringLiteral("CREATE TABLE tstLinha (idLinha INTEGER PRIMARY KEY, nmLinha VARCHAR(30))"));
-    cat.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
-                            "INSERT INTO tstLinha SELECT i, printf('Linha %04d', i) FROM n"));
+    cat.exec(milLinhas());
     TDBGrid grid;
     TQueryModel qry;
     grid.setDataSet(&qry);
@@ -320,8 +330,7 @@ void TestControles::lazyListSurvivesRollback()
     // a client transaction rolled back while a list still has rows to read
     TestCatalogue cat;
     cat.exec(QStringLiteral("CREATE TABLE tstLinha (idLinha INTEGER PRIMARY KEY, nmLinha VARCHAR(30))"));
-    cat.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
-                            "INSERT INTO tstLinha SELECT i, printf('Linha %04d', i) FROM n"));
+    cat.exec(milLinhas());
     TQueryModel qry;
     qry.setSql(QStringLiteral("Select idLinha, nmLinha From tstLinha (NoLock) Order By idLinha"));
     qry.open();

@@ -81,8 +81,11 @@ private slots:
 private:
     QString atribuidos(int cor)
     {
-        return m_cat->scalar(QStringLiteral("Select group_concat(idItem, ',') From (Select idItem From tstCorItem Where idCor = %1 Order By idItem)").arg(cor))
-            .toString();
+        TQuery q(QStringLiteral("Select idItem From tstCorItem Where idCor = :cor Order By idItem"), &m_cat->connection());
+        QStringList itens;
+        for (q.bind(QStringLiteral("cor"), cor).open(); !q.eof(); q.next())
+            itens << q.field(0).asString();
+        return itens.join(u',');
     }
     std::unique_ptr<TestCatalogue> m_cat;
     std::unique_ptr<TestServices> m_svc;

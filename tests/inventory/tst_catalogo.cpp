@@ -334,7 +334,7 @@ void TestCatalogo::precoNegativo()
     QCOMPARE(m->dialogs().last().text, mensagem);
     QCOMPARE(w.focusWidget(), edit);
     QCOMPARE(w.Op(), TOperacao::u);
-    QCOMPARE(m->valor(QStringLiteral("Select Min(vlCompra, vlVenda) From estItem Where idItem = %1").arg(caneta)).toDouble(), 10.0);
+    QCOMPARE(m->valor(QStringLiteral("Select Case When vlCompra < vlVenda Then vlCompra Else vlVenda End From estItem Where idItem = %1").arg(caneta)).toDouble(), 10.0);
 }
 
 void TestCatalogo::tabNaOrdemVisual()

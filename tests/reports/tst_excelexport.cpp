@@ -220,6 +220,8 @@ void TstExcelExport::computedColumnKinds_data()
 
 void TstExcelExport::computedColumnKinds()
 {
+    if (QByteArrayView(QTest::currentDataTag()) == "number, then text")
+        EMBEDDED_ONLY("a server's column has one type: numbers and texts do not mix in it");
     QFETCH(QString, expression);
     QFETCH(int, kind);
     QFETCH(QString, cellType);
