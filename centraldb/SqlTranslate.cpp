@@ -2,6 +2,7 @@
 #include "centraldb/DbError.h"
 #include "centraldb/SqliteFunctions.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 
@@ -89,6 +90,33 @@ enum class Target { Sqlite, Postgres };
 class Translator {
 public:
     Translator(QList<Token> toks, QString mainCat, Target target) : t(std::move(toks)), mainCatalogue(std::move(mainCat)), pg(target == Target::Postgres) {}
+
+    // PostgreSQL learns a bound value's type from where it stands ('+' and functions take a text
+    // first): a number or a date says its type here.
+    void typeParameters(const QHash<QString, QMetaType::Type> &bound)
+    {
+        for (Token &k : t) {
+            if (k.kind != Kind::Param || !k.text.startsWith(u':'))
+                continue;
+            QString type;
+            switch (bound.value(k.text.mid(1).toLower(), QMetaType::UnknownType)) {
+            case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+            case QMetaType::Short: case QMetaType::UShort: case QMetaType::Bool:
+                type = QStringLiteral("bigint");
+                break;
+            case QMetaType::Double: case QMetaType::Float:
+                type = QStringLiteral("double precision");
+                break;
+            case QMetaType::QDateTime: case QMetaType::QDate:
+                type = QStringLiteral("timestamp");
+                break;
+            default:
+                break;
+            }
+            if (!type.isEmpty())
+                k.text = QStringLiteral("CAST(%1 AS %2)").arg(k.text, type);
+        }
+    }
 
     QString run()
     {
@@ -1004,9 +1032,11 @@ QString toSqlite(const QString &tsql, const QString &mainCatalogue)
     return Expressions(tokenize(sqlite), Target::Sqlite).run();
 }
 
-QString toPostgres(const QString &tsql, const QString &mainCatalogue)
+QString toPostgres(const QString &tsql, const QString &mainCatalogue, const QHash<QString, QMetaType::Type> &bound)
 {
-    QString pg = Translator(tokenize(tsql), mainCatalogue, Target::Postgres).run();
+    Translator translator(tokenize(tsql), mainCatalogue, Target::Postgres);
+    translator.typeParameters(bound);
+    QString pg = translator.run();
     // on PostgreSQL LIKE is rewritten too
     if (!pg.contains(u'+') && !pg.contains(QLatin1String("format"), Qt::CaseInsensitive) && !pg.contains(QLatin1String("collate"), Qt::CaseInsensitive)
         && !pg.contains(QLatin1String("like"), Qt::CaseInsensitive))

@@ -1,4 +1,6 @@
 #pragma once
+#include <QHash>
+#include <QMetaType>
 #include <QString>
 
 // Turns the client's T-SQL text into the dialect of the engine that runs it: SQLite for the
@@ -25,5 +27,8 @@
 //   SELECT x AS Alias             -> AS "Alias" in the outermost select list, so the alias keeps its case
 namespace SqlTranslate {
 QString toSqlite(const QString &tsql, const QString &mainCatalogue);
-QString toPostgres(const QString &tsql, const QString &mainCatalogue);
+// `bound` gives the types of the values bound to named placeholders (name without ':', lower
+// case): numbers and dates are written CAST(:name AS ...), because the server otherwise takes a
+// placeholder beside '+' or in a function for a text (:a + :b would join two numbers).
+QString toPostgres(const QString &tsql, const QString &mainCatalogue, const QHash<QString, QMetaType::Type> &bound = {});
 }

@@ -487,6 +487,25 @@ private slots:
         compareOrError(one(QStringLiteral("select ") + expr).toString(), result);
     }
 
+    // Typed placeholders on PostgreSQL: numbers and dates say their type, texts stay open.
+    void postgresTypedPlaceholders()
+    {
+        const QHash<QString, QMetaType::Type> bound = {{QStringLiteral("a"), QMetaType::Int}, {QStringLiteral("b"), QMetaType::Double},
+                                                       {QStringLiteral("d"), QMetaType::QDateTime}, {QStringLiteral("t"), QMetaType::QString}};
+        QCOMPARE(SqlTranslate::toPostgres(QStringLiteral("select top (:A) :a + :b, DATEDIFF(day, :d, :t) from x where n like :t"), QStringLiteral("db"), bound),
+                 QStringLiteral("select  _ADD(CAST(:a AS bigint), CAST(:b AS double precision)), DATEDIFF('day', CAST(:d AS timestamp), :t) from x where _like(n, :t) "
+                                "LIMIT CAST(:A AS bigint)"));
+        if (!TestEngine::postgres())
+            return;
+        // untyped, the server would join the two numbers as texts
+        QSqlQuery q(cat->connection().database());
+        QVERIFY(q.prepare(SqlTranslate::toPostgres(QStringLiteral("select :a + :b"), QStringLiteral("dbMoranzel"), bound)));
+        q.bindValue(QStringLiteral(":a"), 5);
+        q.bindValue(QStringLiteral(":b"), 3);
+        QVERIFY2(q.exec() && q.next(), qPrintable(q.lastError().text()));
+        QCOMPARE(q.value(0).toDouble(), 8.0);
+    }
+
     // A bound value in a function: the server learns its type from the call, not from the value.
     void boundValuesInFunctions_data()
     {
