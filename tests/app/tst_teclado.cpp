@@ -70,6 +70,7 @@ private slots:
         RespondeCaixas caixas(Qt::Key_Escape);
         bool aindaAberta = false, caixaSobreAJanela = false;
         AoAbrir<TfrmAlteraSenha> janela([&](TfrmAlteraSenha &f) {
+            QTest::qWaitForWindowActive(&f);   // the user clicks a window that came up
             f.btnAlterar->click();   // nothing typed: "Você deve digitar a senha atual!"
             aindaAberta = f.isVisible();
             caixaSobreAJanela = caixas.sobre.value(0).data() == &f;
