@@ -91,12 +91,37 @@ class Translator {
 public:
     Translator(QList<Token> toks, QString mainCat, Target target) : t(std::move(toks)), mainCatalogue(std::move(mainCat)), pg(target == Target::Postgres) {}
 
-    // PostgreSQL learns a bound value's type from where it stands ('+' and functions take a text
-    // first): a number or a date says its type here.
+    // PostgreSQL learns a bound value's type from where it stands: beside a column it takes the
+    // column's type (best left so: a number bound against a text column still compares), but in
+    // arithmetic and in a function's arguments it takes a text first. There a number or a date
+    // says its type.
+    bool needsType(int i) const
+    {
+        auto arithmetic = [&](int k) { return k >= 0 && (isPunct(t[k], '+') || isPunct(t[k], '-') || isPunct(t[k], '*') || isPunct(t[k], '/') || isPunct(t[k], '%')); };
+        const int p = prevSolid(i), n = nextSolid(i);
+        if (arithmetic(p) || arithmetic(n))
+            return true;
+        if (p < 0 || !(isPunct(t[p], '(') || isPunct(t[p], ',')))
+            return false;
+        // the parenthesis it stands in: a function's, not IN (...) or VALUES (...)
+        int depth = 0, open = -1;
+        for (int k = p; k >= 0; --k) {
+            if (isPunct(t[k], ')'))
+                ++depth;
+            else if (isPunct(t[k], '(') && depth-- == 0) {
+                open = k;
+                break;
+            }
+        }
+        const int f = open < 0 ? -1 : prevSolid(open);
+        return f >= 0 && t[f].kind == Kind::Word && !isWord(t[f], "in") && !isWord(t[f], "values") && !isWord(t[f], "exists") && !isWord(t[f], "top");
+    }
+
     void typeParameters(const QHash<QString, QMetaType::Type> &bound)
     {
-        for (Token &k : t) {
-            if (k.kind != Kind::Param || !k.text.startsWith(u':'))
+        for (int i = 0; i < t.size(); ++i) {
+            Token &k = t[i];
+            if (k.kind != Kind::Param || !k.text.startsWith(u':') || !needsType(i))
                 continue;
             QString type;
             switch (bound.value(k.text.mid(1).toLower(), QMetaType::UnknownType)) {

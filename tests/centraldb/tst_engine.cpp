@@ -487,14 +487,16 @@ private slots:
         compareOrError(one(QStringLiteral("select ") + expr).toString(), result);
     }
 
-    // Typed placeholders on PostgreSQL: numbers and dates say their type, texts stay open.
+    // Typed placeholders on PostgreSQL: numbers and dates say their type in arithmetic and in a
+    // function's arguments; beside a column and in texts they stay open.
     void postgresTypedPlaceholders()
     {
         const QHash<QString, QMetaType::Type> bound = {{QStringLiteral("a"), QMetaType::Int}, {QStringLiteral("b"), QMetaType::Double},
                                                        {QStringLiteral("d"), QMetaType::QDateTime}, {QStringLiteral("t"), QMetaType::QString}};
-        QCOMPARE(SqlTranslate::toPostgres(QStringLiteral("select top (:A) :a + :b, DATEDIFF(day, :d, :t) from x where n like :t"), QStringLiteral("db"), bound),
-                 QStringLiteral("select  _ADD(CAST(:a AS bigint), CAST(:b AS double precision)), DATEDIFF('day', CAST(:d AS timestamp), :t) from x where _like(n, :t) "
-                                "LIMIT CAST(:A AS bigint)"));
+        QCOMPARE(SqlTranslate::toPostgres(QStringLiteral("select top (:A) :a + :b, DATEDIFF(day, :d, :t) from x where n like :t and c = :a and c in (:a, :b)"),
+                                          QStringLiteral("db"), bound),
+                 QStringLiteral("select  _ADD(CAST(:a AS bigint), CAST(:b AS double precision)), DATEDIFF('day', CAST(:d AS timestamp), :t) from x "
+                                "where _like(n, :t) and c = :a and c in (:a, :b) LIMIT :A"));
         if (!TestEngine::postgres())
             return;
         // untyped, the server would join the two numbers as texts
