@@ -545,7 +545,9 @@ void TQuery::run(bool select)
     m_conn->trace(m_sql);
     m_conn->syncClock();
     m_q = QSqlQuery(m_conn->database());
-    m_q.setForwardOnly(true);
+    // a server's forward-only reader loses its unread rows to the next statement on the
+    // connection (the clock of a report, a procedure called for each row): there rows come whole
+    m_q.setForwardOnly(!m_conn->isPostgres());
     if (!m_q.prepare(m_conn->translate(m_sql)))
         throw DbError(m_conn->errorText(m_q.lastError()));
     for (const auto &b : m_binds)
