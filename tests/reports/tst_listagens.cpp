@@ -5,6 +5,7 @@
 #include "reports/Report.h"
 #include "app/RegistroJanelas.h"
 #include "ScriptedDialogs.h"
+#include "TestSupport.h"
 #include "tests/reports/support_reports.h"
 
 #include <QtTest>
@@ -15,6 +16,7 @@ class TstListagens : public QObject {
     Q_OBJECT
 
 private:
+    std::unique_ptr<TestCatalogue> cat;
     std::unique_ptr<TestServices> services;
     std::unique_ptr<TDM> dm;
     QTemporaryDir out;
@@ -22,7 +24,11 @@ private:
 private slots:
     void initTestCase()
     {
-        services = std::make_unique<TestServices>();   // data folder: the demo catalogue is created there
+        cat = std::make_unique<TestCatalogue>(true);
+        services = std::make_unique<TestServices>();
+        // the data module opens the settings' default catalogue: the demo one of the test's engine
+        services->local().Ini->ini().writeString(QStringLiteral("BancoDeDados"), QStringLiteral("ServidorPadrao"), cat->server());
+        services->local().Ini->ini().writeString(QStringLiteral("BancoDeDados"), QStringLiteral("DatabasePadrao"), cat->database());
         dm = std::make_unique<TDM>();
         QVERIFY2(dm->ADOConnection1->isOpen(), qPrintable(dm->ErroAoConectar));
         services->local().Nome = QStringLiteral("ADMINISTRADOR DO SISTEMA");
@@ -34,6 +40,7 @@ private slots:
         Report::setPreviewHook({});
         dm.reset();
         services.reset();
+        cat.reset();
     }
 
     void listagem_data()
