@@ -244,6 +244,13 @@ QString TADOConnection::translate(const QString &tsql) const
     return m_embedded ? SqlTranslate::toSqlite(tsql, m_params.database) : tsql;
 }
 
+QString TADOConnection::translate(const QString &tsql, const QHash<QString, QMetaType::Type> &bound) const
+{
+    if (m_postgres)
+        return SqlTranslate::toPostgres(tsql, m_params.database, bound);
+    return translate(tsql);
+}
+
 QString TADOConnection::columnName(const QString &engineName) const
 {
     return m_postgres ? PgCatalog::canonicalName(engineName) : engineName;
@@ -548,7 +555,12 @@ void TQuery::run(bool select)
     // a server's forward-only reader loses its unread rows to the next statement on the
     // connection (the clock of a report, a procedure called for each row): there rows come whole
     m_q.setForwardOnly(!m_conn->isPostgres());
-    if (!m_q.prepare(m_conn->translate(m_sql)))
+    QHash<QString, QMetaType::Type> bound;
+    if (m_conn->isPostgres())
+        for (const auto &b : m_binds)
+            if (!b.second.isNull())
+                bound.insert(b.first.mid(1).toLower(), QMetaType::Type(b.second.typeId()));
+    if (!m_q.prepare(m_conn->translate(m_sql, bound)))
         throw DbError(m_conn->errorText(m_q.lastError()));
     for (const auto &b : m_binds)
         m_q.bindValue(b.first, m_conn->ownsProcedures() ? Procedures::toStorage(b.second) : b.second);

@@ -2,6 +2,7 @@
 #include "centraldb/DbError.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -77,6 +78,9 @@ public:
 
     // Text as the active engine runs it.
     QString translate(const QString &tsql) const;
+    // The same with the types of the values bound to named placeholders (name in lower case,
+    // without ':'): the server needs them where a placeholder meets '+' or a function.
+    QString translate(const QString &tsql, const QHash<QString, QMetaType::Type> &bound) const;
     // A column name as the catalogue spells it (PostgreSQL answers in lower case).
     QString columnName(const QString &engineName) const;
     // Before each statement: the engine's clock follows the program's when a test or demo fixes it.

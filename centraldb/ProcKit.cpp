@@ -217,7 +217,7 @@ QVariant now(const ProcContext &ctx)
     // a server's own clock, shared by every workstation, unless the program's clock is fixed
     if (PgCatalog::isPostgres(ctx.db()) && !ServerClock::isFixed()) {
         QSqlQuery q(ctx.db());
-        if (q.exec(QStringLiteral("SELECT localtimestamp(3)")) && q.next())
+        if (q.exec(QStringLiteral("SELECT statement_timestamp()::timestamp(3)")) && q.next())
             return dialect(ctx).dateTime(q.value(0).toDateTime());
     }
     return dialect(ctx).dateTime(ServerClock::now());

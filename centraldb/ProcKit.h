@@ -111,8 +111,8 @@ private:
 // ---------- the dialect seam ----------
 
 // What SQLite and PostgreSQL write differently in procedure bodies and schema steps: new keys,
-// dates, booleans and upserts. Everything else is written once, in the common subset. Only the
-// SQLite form exists today; a PostgreSQL one is a second implementation chosen by the driver.
+// dates, booleans, upserts and row locks. Everything else is written once, in the common subset;
+// the implementation is chosen by the connection's driver.
 class Dialect {
 public:
     virtual ~Dialect() = default;

@@ -25,7 +25,8 @@
 //   A call that did its work ends with @Retorno = 1 (ProcKit::ok).
 // - Stock and other counters change in one statement ("qtAtual = qtAtual + ?"), never read,
 //   computed in C++ and written back. A "still pending?" check and the write it guards belong
-//   to the same call, so they share its transaction.
+//   to the same call, and on the server the check locks what it reads
+//   (ProcKit::dialect(ctx).lockForUpdate()), so two workstations never both pass it.
 // - Values are always bound ('?'), never pasted into the SQL text.
 // - SQL is written once for SQLite and PostgreSQL: the common subset, with the differences (new
 //   keys, dates, booleans, upserts) through ProcKit's Dialect — Row::insert for new keys,

@@ -18,7 +18,7 @@ CREATE COLLATION IF NOT EXISTS public.ci_ai (provider = icu, locale = 'und-u-ks-
 
 -- The test clock, when the connection fixed one, else the local time (milliseconds, as DATETIME).
 CREATE OR REPLACE FUNCTION public.getdate() RETURNS timestamp LANGUAGE sql STABLE PARALLEL SAFE AS $$
-  SELECT COALESCE(NULLIF(current_setting('varnelo.agora', true), '')::timestamp, LOCALTIMESTAMP(3))
+  SELECT COALESCE(NULLIF(current_setting('varnelo.agora', true), '')::timestamp, statement_timestamp()::timestamp(3))
 $$;
 
 -- ---------- LIKE ----------
