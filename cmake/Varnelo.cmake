@@ -36,6 +36,15 @@ function(varnelo_tests folder)
     set_tests_properties(${_target} PROPERTIES ENVIRONMENT "${_env}" TIMEOUT 600 LABELS ${folder})
     # every test that opens a catalogue runs a second time on the PostgreSQL server of the run
     file(READ ${_t} _src)
+    # ... also when it reaches a catalogue through a fixture header of its folder
+    string(REGEX MATCHALL "#include \"(tst_[A-Za-z0-9_]+\\.h)\"" _local "${_src}")
+    foreach(_inc ${_local})
+      string(REGEX REPLACE "#include \"(.*)\"" "\\1" _h "${_inc}")
+      if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${_h})
+        file(READ ${CMAKE_CURRENT_SOURCE_DIR}/${_h} _hs)
+        string(APPEND _src "${_hs}")
+      endif()
+    endforeach()
     if(_src MATCHES "TestCatalogue|TADOConnection")
       add_test(NAME ${_target}_pg COMMAND ${_target})
       set_tests_properties(${_target}_pg PROPERTIES
