@@ -352,6 +352,16 @@ QVariant call(QSqlDatabase db, const QString &name, QMap<QString, QVariant> &val
     // call is undone and run again a few times before the user hears of it.
     const int attempts = server ? 6 : 1;
     const QMap<QString, QVariant> given = values;
+    // after a failure: the call's writes go, the caller's transaction stays usable
+    auto undo = [&] {
+        QSqlQuery q(db);
+        if (nested) {
+            q.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + sp);
+            q.exec(QStringLiteral("RELEASE SAVEPOINT ") + sp);
+        } else {
+            q.exec(QStringLiteral("ROLLBACK"));
+        }
+    };
     for (int attempt = 1;; ++attempt) {
         run(db, nested ? QStringLiteral("SAVEPOINT ") + sp : server ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
         ProcContext ctx(db, &values);
@@ -367,25 +377,13 @@ QVariant call(QSqlDatabase db, const QString &name, QMap<QString, QVariant> &val
             }
             return ctx.returnValue;
         } catch (const DbError &e) {
-            QSqlQuery q(db);
-            if (nested) {
-                q.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + sp);
-                q.exec(QStringLiteral("RELEASE SAVEPOINT ") + sp);
-            } else {
-                q.exec(QStringLiteral("ROLLBACK"));
-            }
+            undo();
             if (!e.isConflict() || attempt >= attempts)
                 throw;
             values = given;
             QThread::msleep(QRandomGenerator::global()->bounded(5, 20 * attempt));
         } catch (...) {
-            QSqlQuery q(db);
-            if (nested) {
-                q.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + sp);
-                q.exec(QStringLiteral("RELEASE SAVEPOINT ") + sp);
-            } else {
-                q.exec(QStringLiteral("ROLLBACK"));
-            }
+            undo();
             throw;
         }
     }

@@ -8,23 +8,29 @@
 // integer key, text limits), CREATE [UNIQUE] INDEX, CREATE VIEW and ALTER TABLE ... ADD COLUMN.
 namespace {
 
-// Splits at ';' outside quotes and parentheses.
-QStringList statements(const QString &script)
+// Splits at `separator` outside quotes, parentheses and "--" comments (dropped); blank pieces
+// are left out.
+QStringList splitTopLevel(const QString &text, QChar separator)
 {
     QStringList out;
     QString cur;
     int depth = 0;
     QChar quote;
-    for (int i = 0; i < script.size(); ++i) {
-        const QChar c = script[i];
+    auto flush = [&] {
+        if (!cur.trimmed().isEmpty())
+            out << cur.trimmed();
+        cur.clear();
+    };
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
         if (!quote.isNull()) {
             cur += c;
             if (c == quote)
                 quote = QChar();
             continue;
         }
-        if (c == u'-' && i + 1 < script.size() && script[i + 1] == u'-') {
-            while (i < script.size() && script[i] != u'\n')
+        if (c == u'-' && i + 1 < text.size() && text[i + 1] == u'-') {
+            while (i < text.size() && text[i] != u'\n')
                 ++i;
             cur += u'\n';
             continue;
@@ -35,50 +41,19 @@ QStringList statements(const QString &script)
             ++depth;
         else if (c == u')')
             --depth;
-        if (c == u';' && depth == 0) {
-            if (!cur.trimmed().isEmpty())
-                out << cur.trimmed();
-            cur.clear();
+        if (c == separator && depth == 0) {
+            flush();
             continue;
         }
         cur += c;
     }
-    if (!cur.trimmed().isEmpty())
-        out << cur.trimmed();
+    flush();
     return out;
 }
 
-// Splits a column list at top-level commas.
-QStringList parts(const QString &body)
-{
-    QStringList out;
-    QString cur;
-    int depth = 0;
-    QChar quote;
-    for (QChar c : body) {
-        if (!quote.isNull()) {
-            cur += c;
-            if (c == quote)
-                quote = QChar();
-            continue;
-        }
-        if (c == u'\'' || c == u'"')
-            quote = c;
-        else if (c == u'(')
-            ++depth;
-        else if (c == u')')
-            --depth;
-        if (c == u',' && depth == 0) {
-            out << cur.trimmed();
-            cur.clear();
-            continue;
-        }
-        cur += c;
-    }
-    if (!cur.trimmed().isEmpty())
-        out << cur.trimmed();
-    return out;
-}
+QStringList statements(const QString &script) { return splitTopLevel(script, u';'); }
+// The items of a column list.
+QStringList parts(const QString &body) { return splitTopLevel(body, u','); }
 
 bool isTableConstraint(const QString &part)
 {
