@@ -166,6 +166,22 @@ public:
 
 private:
     QList<Token> t;
+
+    // The commas between tokens [from, to) outside inner parentheses.
+    QList<int> topLevelCommas(int from, int to) const
+    {
+        QList<int> commas;
+        int depth = 0;
+        for (int k = from; k < to; ++k) {
+            if (isPunct(t[k], '('))
+                ++depth;
+            else if (isPunct(t[k], ')'))
+                --depth;
+            else if (depth == 0 && isPunct(t[k], ','))
+                commas << k;
+        }
+        return commas;
+    }
     QString mainCatalogue;
     bool pg;
 
@@ -347,16 +363,7 @@ private:
         const int close = matchingParen(open);
         if (close < 0)
             return;
-        QList<int> commas;
-        int depth = 0;
-        for (int k = open + 1; k < close; ++k) {
-            if (isPunct(t[k], '('))
-                ++depth;
-            else if (isPunct(t[k], ')'))
-                --depth;
-            else if (depth == 0 && isPunct(t[k], ','))
-                commas << k;
-        }
+        const QList<int> commas = topLevelCommas(open + 1, close);
         if (commas.size() != 2)
             throw DbError(QStringLiteral("IIF pede três argumentos."));
         t[word].text = QStringLiteral("CASE");
@@ -521,16 +528,7 @@ private:
             if (comma < 0 || !isPunct(t[comma], ','))
                 throw DbError(QStringLiteral("CONVERT sem valor a converter."));
             // the style, when given, is the last top-level argument and must be a number the engine knows
-            QList<int> commas;
-            int depth = 0;
-            for (int k = comma + 1; k < close; ++k) {
-                if (isPunct(t[k], '('))
-                    ++depth;
-                else if (isPunct(t[k], ')'))
-                    --depth;
-                else if (depth == 0 && isPunct(t[k], ','))
-                    commas << k;
-            }
+            const QList<int> commas = topLevelCommas(comma + 1, close);
             if (commas.size() > 1)
                 throw DbError(QStringLiteral("CONVERT com argumentos demais."));
             if (commas.size() == 1) {
