@@ -1,7 +1,10 @@
 #include "app/Application.h"
 #include "app/Login.h"
+#include "addresses/Janelas.h"
 #include "app/Principal.h"
+#include "app/pendencias/Pendencias.h"
 #include "documents/DownloadAtualizacao.h"
+#include "documents/Janelas.h"
 #include "inventory/Janelas.h"
 #include "reports/ListagensBasicas.h"
 
@@ -11,6 +14,9 @@ int main(int argc, char *argv[])
     TfrmPrincipal::RodaLogin = [](TfrmPrincipal &f) { return TfrmLogin::Executa(f); };
     DownloadAtualizacao::instala();
     Inventario::registraJanelas();
+    Enderecos::registraJanelas();
+    Documentos::registraJanelas();
+    Pendencias::registra();
     ListagensBasicas::registra();
     return app.run([] { return new TfrmPrincipal(); });
 }

@@ -38,7 +38,7 @@ void checkSteps(const QList<AreaParts> &parts)
 const QList<AreaParts> &areas()
 {
     static const QList<AreaParts> all = [] {
-        const QList<AreaParts> a{shellArea(), inventoryArea()};
+        const QList<AreaParts> a{shellArea(), inventoryArea(), documentsArea(), addressesArea(), ordersArea()};
         checkSteps(a);
         return a;
     }();

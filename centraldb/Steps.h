@@ -42,6 +42,9 @@ struct AreaParts {
 };
 AreaParts shellArea();
 AreaParts inventoryArea();
+AreaParts documentsArea();
+AreaParts addressesArea();
+AreaParts ordersArea();
 
 // Every area that has parts, checked (Steps.cpp lists them). Throws DbError when a step lies
 // outside its area's range or two steps share a number.

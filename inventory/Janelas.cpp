@@ -1,6 +1,5 @@
 #include "inventory/Janelas.h"
-#include "app/Geral.h"
-#include "app/RegistroJanelas.h"
+#include "app/RegistroForm.h"
 #include "inventory/catalogo/CadCatalogo.h"
 #include "inventory/locais/CadEstoqueLocal2.h"
 #include "inventory/locais/CadLocal.h"
@@ -16,36 +15,27 @@
 #include "inventory/registros/CadTipoItem.h"
 #include "inventory/registros/CadUnidade.h"
 
-namespace {
-// The menu opens a window by its class name, taken from the class itself.
-template <class T>
-void registra()
-{
-    RegistroJanelas::registra(QLatin1String(T::staticMetaObject.className()), [] {
-        T *frm = nullptr;
-        Geral().CriaForm(frm, false);
-    });
-}
-}
+using RegistroJanelas::registraForm;
 
 namespace Inventario {
 
 void registraJanelas()
 {
-    registra<TfrmCadUnidade>();
-    registra<TfrmCadGrupoItem>();
-    registra<TfrmCadTipoItem>();
-    registra<TfrmCadFabricante>();
-    registra<TfrmCadFornecedor>();
-    registra<TfrmCadPessoaJuridica>();
-    registra<TfrmCadCatalogo>();
-    registra<TfrmCadLocal>();
-    registra<TfrmCadTipoLocal>();
-    registra<TfrmCadEstoqueLocal2>();
-    registra<TfrmIncluirItensLocal>();
-    registra<TfrmDefinirValores>();
-    registra<TfrmCadLocalFilial>();
-    registra<TfrmCadUsuarioLocal>();
+    registraForm<TfrmCadUnidade>();
+    registraForm<TfrmCadGrupoItem>();
+    registraForm<TfrmCadTipoItem>();
+    registraForm<TfrmCadFabricante>();
+    registraForm<TfrmCadFornecedor>();
+    registraForm<TfrmCadPessoaJuridica>();
+    registraForm<TfrmCadCatalogo>();
+    registraForm<TfrmCadLocal>();
+    registraForm<TfrmCadTipoLocal>();
+    registraForm<TfrmCadEstoqueLocal2>();
+    registraForm<TfrmIncluirItensLocal>();
+    registraForm<TfrmDefinirValores>();
+    registraForm<TfrmCadLocalFilial>();
+    registraForm<TfrmCadUsuarioLocal>();
+    registraJanelasOrdens();
 }
 
 }

@@ -1,0 +1,8 @@
+#include "addresses/Janelas.h"
+#include "app/RegistroForm.h"
+
+namespace Enderecos {
+
+void registraJanelas() {}
+
+}

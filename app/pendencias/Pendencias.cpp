@@ -1,0 +1,7 @@
+#include "app/pendencias/Pendencias.h"
+
+namespace Pendencias {
+
+void registra() {}
+
+}

@@ -1,0 +1,11 @@
+#include "centraldb/Steps.h"
+
+namespace Schema {
+
+// The area's step table; its tables, procedures and demo rows are added here as they come.
+AreaParts addressesArea()
+{
+    return {Area::Addresses, {}, nullptr, {}};
+}
+
+}

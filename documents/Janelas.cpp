@@ -1,0 +1,8 @@
+#include "documents/Janelas.h"
+#include "app/RegistroForm.h"
+
+namespace Documentos {
+
+void registraJanelas() {}
+
+}

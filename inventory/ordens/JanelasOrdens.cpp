@@ -1,0 +1,9 @@
+#include "inventory/Janelas.h"
+#include "app/RegistroForm.h"
+
+namespace Inventario {
+
+// Issuing stock against service orders.
+void registraJanelasOrdens() {}
+
+}
