@@ -447,7 +447,9 @@ void itemLocalValores(ProcContext &ctx)
 
 // ---------- movements ----------
 
-void movimento(ProcContext &ctx, bool comValor)
+// Movement insert of every kind. An exit that changes the stock is checked and applied in one
+// statement, so two workstations moving the same item local never drive it below zero.
+void movimento(ProcContext &ctx, bool comValor, bool transferencia = false)
 {
     const qint64 idItemLocal = keyOf(ctx, "@idItemLocal"), idTipo = keyOf(ctx, "@idTipoMovimento");
     QSqlQuery il = ctx.exec(QStringLiteral("SELECT I.flSemContagem FROM estItemLocal IL JOIN estItem I ON I.idItem = IL.idItem WHERE IL.idItemLocal = ?"),
@@ -471,7 +473,7 @@ void movimento(ProcContext &ctx, bool comValor)
 
     Row r;
     r.set("dtMovimento", ctx.isNull(QStringLiteral("dtMovimento")) ? now(ctx) : ctx.in(QStringLiteral("dtMovimento")));
-    r.set("dsMovimento", textOrNull(ctx, "@dsMovimento"));
+    r.set("dsMovimento", text(ctx, QStringLiteral("@dsMovimento"), 250, QStringLiteral("A descrição do movimento")));
     r.set("qtMovimento", qt);
     r.set("vlMovimento", ctx.inFloat(QStringLiteral("vlMovimento")));
     r.set("cdDocumento", textOrNull(ctx, "@cdDocumento"));
@@ -482,9 +484,18 @@ void movimento(ProcContext &ctx, bool comValor)
         r.set(k, keyOrNull(ctx, QLatin1String(k)));
     r.set("vlAlteracaoItemLocal", alteraValor && !ctx.isNull(QStringLiteral("vlAlteracaoItemLocal")) ? ctx.in(QStringLiteral("vlAlteracaoItemLocal")) : QVariant());
     r.set("flAlterouEstoque", alteraEstoque ? 1 : 0);
+    if (transferencia)
+        r.set("vlCompraRateio", ctx.isNull(QStringLiteral("vlCompraRateio")) ? QVariant() : QVariant(ctx.inFloat(QStringLiteral("vlCompraRateio"))));
     const qint64 id = r.insert(ctx, "estMovimento");
-    if (alteraEstoque && qt != 0)
-        ctx.exec(QStringLiteral("UPDATE estItemLocal SET qtAtual = qtAtual + ? WHERE idItemLocal = ?"), {entrada.toInt() != 0 ? qt : -qt, idItemLocal});
+    if (alteraEstoque && qt != 0) {
+        if (entrada.toInt() != 0) {
+            ctx.exec(QStringLiteral("UPDATE estItemLocal SET qtAtual = qtAtual + ? WHERE idItemLocal = ?"), {qt, idItemLocal});
+        } else {
+            ctx.exec(QStringLiteral("UPDATE estItemLocal SET qtAtual = qtAtual - ? WHERE idItemLocal = ? AND qtAtual >= ?"), {qt, idItemLocal, qt});
+            if (ctx.numRowsAffected() == 0)
+                ctx.fail(QStringLiteral("Quantidade em estoque insuficiente. Não é possível realizar este movimento."));
+        }
+    }
     ctx.setOut(QStringLiteral("idMovimento"), id);
     ok(ctx);
 }
@@ -512,6 +523,113 @@ void movimentoExclui(ProcContext &ctx)
     // undo only what the movement itself did to the stock
     if (alterou && ctx.inInt(QStringLiteral("AlteraEstoqueLocal"), 0) != 0 && qt != 0)
         ctx.exec(QStringLiteral("UPDATE estItemLocal SET qtAtual = qtAtual + ? WHERE idItemLocal = ?"), {entrada ? -qt : qt, idItemLocal});
+    ok(ctx);
+}
+
+// ---------- transfers ----------
+
+constexpr int kTipoTransferenciaSaida = 50;
+
+// The transfer-out row, locked until the call ends; refuses when it is no (longer a) transfer.
+void transferenciaPendente(ProcContext &ctx, qint64 id, qint64 *remetente = nullptr)
+{
+    QSqlQuery q = ctx.exec(QStringLiteral("SELECT idTipoMovimento, idMovimentoConfirma, idUsuario FROM estMovimento WHERE idMovimento = ?")
+                               + dialect(ctx).lockForUpdate(),
+                           {id});
+    if (!q.next() || q.value(0).toLongLong() != kTipoTransferenciaSaida)
+        ctx.fail(QStringLiteral("Transferência não encontrada. Ela pode ter sido excluída por outro usuário."));
+    if (!q.value(1).isNull())
+        ctx.fail(QStringLiteral("Esta transferência já foi confirmada."));
+    if (remetente)
+        *remetente = q.value(2).toLongLong();
+}
+
+void transferencia(ProcContext &ctx)
+{
+    if (ctx.inInt(QStringLiteral("idTipoMovimento")) != kTipoTransferenciaSaida)
+        ctx.fail(QStringLiteral("Uma transferência é um movimento do tipo %1.").arg(kTipoTransferenciaSaida));
+    const qint64 destino = keyOf(ctx, "@idLocalTransferencia");
+    requireRow(ctx, destino, "estLocal", "idLocal", QStringLiteral("Informe o local de entrada da transferência."));
+    if (ctx.inInt(QStringLiteral("qtMovimento")) <= 0)
+        ctx.fail(QStringLiteral("A Quantidade deve ser maior que 0."));
+    if (exists(ctx, QStringLiteral("SELECT 1 FROM estItemLocal WHERE idItemLocal = ? AND idLocal = ?"), {keyOf(ctx, "@idItemLocal"), destino}))
+        ctx.fail(QStringLiteral("O local de entrada deve ser diferente do local de saída."));
+    movimento(ctx, false, true);
+}
+
+// Points the transfer-out at its entry. The check and the write are one guarded statement, so a
+// transfer is confirmed once even when two receivers accept it at the same moment.
+void alteraConfirma(ProcContext &ctx)
+{
+    const qint64 id = keyOf(ctx, "@idMovimento"), entrada = keyOf(ctx, "@idMovimentoConfirma");
+    requireRow(ctx, entrada, "estMovimento", "idMovimento", QStringLiteral("Movimento de entrada da transferência não encontrado."));
+    transferenciaPendente(ctx, id);
+    ctx.exec(QStringLiteral("UPDATE estMovimento SET idMovimentoConfirma = ? WHERE idMovimento = ? AND idMovimentoConfirma IS NULL"), {entrada, id});
+    if (ctx.numRowsAffected() == 0)
+        ctx.fail(QStringLiteral("Esta transferência já foi confirmada."));
+    ok(ctx);
+}
+
+void itemLocalVlCompra(ProcContext &ctx)
+{
+    const qint64 id = keyOf(ctx, "@idItemLocal");
+    requireRow(ctx, id, "estItemLocal", "idItemLocal", QStringLiteral("Item local não encontrado."));
+    const double valor = ctx.inFloat(QStringLiteral("vlCompra"));
+    if (valor < 0)
+        ctx.fail(QStringLiteral("O valor do item local não pode ser negativo."));
+    ctx.exec(QStringLiteral("UPDATE estItemLocal SET vlCompra = ? WHERE idItemLocal = ?"), {valor, id});
+    ok(ctx);
+}
+
+void transferenciaExclusaoSolicita(ProcContext &ctx)
+{
+    const qint64 id = keyOf(ctx, "@idMovimento");
+    transferenciaPendente(ctx, id);
+    const qint64 solicitante = existingKey(ctx, QStringLiteral("@idUsuarioSolicita"), "segUsuario", "idPessoa",
+                                           QStringLiteral("Informe o usuário que solicita"), QStringLiteral("Usuário %1 não encontrado."));
+    const QVariant justificativa = text(ctx, QStringLiteral("@dsSolicitacao"), 500, QStringLiteral("A justificativa"), QStringLiteral("A justificativa é Obrigatória!"));
+    if (exists(ctx, QStringLiteral("SELECT 1 FROM estMovimentoTransferenciaExclusao WHERE idMovimento = ? AND dtAprovado IS NULL"), {id}))
+        ctx.fail(QStringLiteral("Já existe uma Solicitação Pendente de exclusão!"));
+    Row r;
+    r.set("idMovimento", id);
+    r.set("dtMovimento", dateTimeOrNull(ctx, QStringLiteral("@dtMovimento")));
+    r.set("qtMovimento", ctx.inInt(QStringLiteral("qtMovimento")));
+    r.set("idUsuarioMovimento", keyOrNull(ctx, "@idUsuarioMovimento"));
+    r.set("idItemLocal", keyOrNull(ctx, "@idItemLocal"));
+    r.set("idLocalTransferencia", keyOrNull(ctx, "@idLocalTransferencia"));
+    r.set("idUsuarioSolicita", solicitante);
+    r.set("dsSolicitacao", justificativa);
+    r.set("dtSolicitacao", now(ctx));
+    ctx.setOut(QStringLiteral("idMovimentoExclusao"), r.insert(ctx, "estMovimentoTransferenciaExclusao"));
+    ok(ctx);
+}
+
+void transferenciaExclusaoFinaliza(ProcContext &ctx)
+{
+    ctx.exec(QStringLiteral("UPDATE estMovimentoTransferenciaExclusao SET dtAprovado = ? WHERE idMovimentoExclusao = ? AND dtAprovado IS NULL"),
+             {now(ctx), keyOf(ctx, "@idMovimentoExclusao")});
+    okIfAffected(ctx);
+}
+
+// The sender deletes an unaccepted transfer: the quantity goes back to the source and a pending
+// deletion request is finished, all in this call. Sender and state are checked here, on the
+// locked row, not on what a window read earlier.
+void transferenciaExclui(ProcContext &ctx)
+{
+    const qint64 id = keyOf(ctx, "@idMovimento");
+    qint64 remetente = 0;
+    transferenciaPendente(ctx, id, &remetente);
+    if (remetente != keyOf(ctx, "@idUsuario"))
+        ctx.fail(QStringLiteral("Somente o Usuário que fez o movimento pode Excluir"));
+    ctx.exec(QStringLiteral("UPDATE estMovimentoTransferenciaExclusao SET dtAprovado = ? WHERE idMovimento = ? AND dtAprovado IS NULL"), {now(ctx), id});
+    QSqlQuery q = ctx.exec(QStringLiteral("SELECT idItemLocal, qtMovimento, flAlterouEstoque FROM estMovimento WHERE idMovimento = ?"), {id});
+    q.next();
+    const QVariant idItemLocal = q.value(0);
+    const qint64 qt = q.value(1).toLongLong();
+    const bool alterou = q.value(2).toInt() != 0;
+    ctx.exec(QStringLiteral("DELETE FROM estMovimento WHERE idMovimento = ?"), {id});
+    if (alterou && qt != 0)
+        ctx.exec(QStringLiteral("UPDATE estItemLocal SET qtAtual = qtAtual + ? WHERE idItemLocal = ?"), {qt, idItemLocal});
     ok(ctx);
 }
 
@@ -562,6 +680,13 @@ QList<ProcParamDef> movimentoParams(bool comValor)
     if (comValor)
         p << in("@flAlteraValorItemLocal", Int) << in("@vlAlteracaoItemLocal", Float);
     p << retorno();
+    return p;
+}
+
+QList<ProcParamDef> transferenciaParams()
+{
+    QList<ProcParamDef> p = movimentoParams(false);
+    p.insert(p.size() - 1, in("@vlCompraRateio", Float));
     return p;
 }
 
@@ -632,6 +757,15 @@ void registerProcedures()
         {"SPIestMovimento", movimentoParams(false), [](ProcContext &c) { movimento(c, false); }},
         {"SPIestMovimento4", movimentoParams(true), [](ProcContext &c) { movimento(c, true); }},
         {"SPDestMovimento", {in("@idMovimento", Int), in("@AlteraEstoqueLocal", Int), retorno()}, movimentoExclui},
+        {"SPIestMovimentoTransferencia", transferenciaParams(), transferencia},
+        {"spAltera_idMovimentoConfirma", {in("@idMovimento", Int), in("@idMovimentoConfirma", Int), retorno()}, alteraConfirma},
+        {"SPUestItemLocal_vlCompra", {in("@idItemLocal", Int), in("@vlCompra", Float), retorno()}, itemLocalVlCompra},
+        {"SPIestMovimentoTransferenciaExclusao",
+         {out("@idMovimentoExclusao"), in("@idMovimento", Int), in("@dtMovimento", Date), in("@qtMovimento", Int), in("@idUsuarioMovimento", Int),
+          in("@idItemLocal", Int), in("@idLocalTransferencia", Int), in("@idUsuarioSolicita", Int), in("@dsSolicitacao", Text), retorno()},
+         transferenciaExclusaoSolicita},
+        {"SPUestMovimentoTransferenciaExclusao", {in("@idMovimentoExclusao", Int), in("@idUsuario", Int), retorno()}, transferenciaExclusaoFinaliza},
+        {"SPDestMovimentoTransferencia", {in("@idMovimento", Int), in("@idUsuario", Int), retorno()}, transferenciaExclui},
 
         {"SPDestUsuarioGrupo_Usuario_grupo", {in("@idUsuario", Int), in("@idGrupo", Int), retorno()}, usuarioGrupoExclui},
     });

@@ -270,6 +270,36 @@ CREATE TABLE segVisibilidadeTipoMovimento (
 CREATE INDEX ixVisibilidadeTipoMovimento ON segVisibilidadeTipoMovimento (idTipoMovimento);
 )";
 
+// Transfers between locations: a transfer is a type-50 exit of the source item local whose
+// idLocalTransferencia is the destination; accepting it writes a type-6 entry and points the exit's
+// idMovimentoConfirma at it. The receiver may ask the sender to delete it: one request row, pending
+// while dtAprovado is NULL. The request keeps copies of the transfer, which may be gone later, so
+// idMovimento has no foreign key.
+const char *kTransfers = R"(
+CREATE TABLE estMovimentoTransferenciaExclusao (
+  idMovimentoExclusao INTEGER PRIMARY KEY,
+  idMovimento INTEGER NOT NULL,
+  dtMovimento DATETIME,
+  qtMovimento INTEGER,
+  idUsuarioMovimento INTEGER REFERENCES segUsuario(idPessoa),
+  idItemLocal INTEGER REFERENCES estItemLocal(idItemLocal),
+  idLocalTransferencia INTEGER REFERENCES estLocal(idLocal),
+  idUsuarioSolicita INTEGER NOT NULL REFERENCES segUsuario(idPessoa),
+  dsSolicitacao VARCHAR(500) NOT NULL,
+  dtSolicitacao DATETIME NOT NULL,
+  dtAprovado DATETIME
+);
+CREATE INDEX ixTransferenciaExclusaoMovimento ON estMovimentoTransferenciaExclusao (idMovimento);
+-- one pending request per transfer
+CREATE UNIQUE INDEX uxTransferenciaExclusaoPendente ON estMovimentoTransferenciaExclusao (idMovimento) WHERE dtAprovado IS NULL;
+
+-- transfers still awaiting acceptance, by destination and by sender (side bar, pending watch)
+CREATE INDEX ixMovimentoTransferenciaDestino ON estMovimento (idLocalTransferencia, dtMovimento) WHERE idTipoMovimento = 50 AND idMovimentoConfirma IS NULL;
+CREATE INDEX ixMovimentoTransferenciaEnviada ON estMovimento (idUsuario, dtMovimento) WHERE idTipoMovimento = 50 AND idMovimentoConfirma IS NULL;
+-- movements of one item local newest first (the movement list, stock history)
+CREATE INDEX ixMovimentoItemLocalId ON estMovimento (idItemLocal, idMovimento);
+)";
+
 // Views with the names and formulas the windows read.
 const char *kViews = R"(
 CREATE VIEW vwestLocal AS
@@ -374,6 +404,7 @@ AreaParts inventoryArea()
                 {340, main, ddl({kViews}), nullptr},
                 // demo rows need every table above and the branches and users of the earlier areas
                 {390, main, QString(), Inventory::fillDemo},
+                {400, main, ddl({kTransfers}), nullptr},
             },
             Inventory::registerProcedures,
             {}};
