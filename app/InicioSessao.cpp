@@ -16,6 +16,12 @@ void Executa(TGeral &g, TEstado &estado)
 {
     if (!g.Logado)
         return;
+    if (g.idUsuario != idUsuarioLimitado) {
+        // the limit belonged to the user logged in before
+        g.flLimitaFunerarioGestorPendencias = false;
+        estado.FinalBloqueio = QDateTime();
+        idUsuarioLimitado = 0;
+    }
     if (RevisaoProtocolos)
         RevisaoProtocolos();
     if (encerrado())
@@ -23,8 +29,12 @@ void Executa(TGeral &g, TEstado &estado)
     VerificaPendenciasDeAceite(g);
     if (encerrado())
         return;
-    if (const QDateTime fim = LimitaUso(g); fim.isValid())
-        estado.FinalBloqueio = fim;
+    if (const QDateTime fim = LimitaUso(g); fim.isValid()) {
+        // the same user logging in again keeps the end already running
+        if (!estado.FinalBloqueio.isValid() || fim < estado.FinalBloqueio)
+            estado.FinalBloqueio = fim;
+        idUsuarioLimitado = g.idUsuario;
+    }
     if (encerrado())
         return;
     VerificaCPF(g);
@@ -47,7 +57,12 @@ void VerificaPendenciasDeAceite(TGeral &g)
     for (int tipo : {1, 2, 3, 4, 5, 6, 8}) {
         if (!tipos.contains(tipo))
             continue;
-        MonitorPendencias(tipo, tipos.value(tipo));
+        try {
+            MonitorPendencias(tipo, tipos.value(tipo));
+        } catch (...) {
+            // one monitor's failure must not spare the user the others
+            TApplication::mostraErro(TApplication::mensagemDe(std::current_exception()));
+        }
         if (encerrado())
             return;
     }

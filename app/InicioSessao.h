@@ -20,6 +20,10 @@ inline std::function<void(int idTipoAviso, bool flApenasNotifica)> MonitorPenden
 // opener shows it modally.
 inline constexpr const char *ClasseContratosFrota = "TfrmVisualizaContratosFrotaEncerra";
 
+// The user whose pending items limited the use in this program run (0: none). A login as another
+// user through "Fazer Login" starts without the limit and runs that user's own checks.
+inline int idUsuarioLimitado = 0;
+
 struct TEstado {
     bool ContratosFrotaPendentes = true;   // shown once per program run, at the first session
     QDateTime FinalBloqueio;               // end of the limited use; invalid while there is none
@@ -29,6 +33,8 @@ struct TEstado {
 void Executa(TGeral &g, TEstado &estado);
 
 // The steps, each on its own.
+// Runs the monitor of each notice type the user is registered for, in the fixed order 1, 2, 3, 4,
+// 5, 6, 8. An error in one monitor is shown and the next monitors still run.
 void VerificaPendenciasDeAceite(TGeral &g);
 // Warns of the limited use and returns when it ends (invalid when the use is not limited).
 QDateTime LimitaUso(TGeral &g);

@@ -38,7 +38,7 @@ void checkSteps(const QList<AreaParts> &parts)
 const QList<AreaParts> &areas()
 {
     static const QList<AreaParts> all = [] {
-        const QList<AreaParts> a{shellArea(), inventoryArea(), documentsArea(), addressesArea(), ordersArea()};
+        const QList<AreaParts> a{shellArea(), inventoryArea(), documentsArea(), addressesArea(), fleetArea(), assetsArea(), ordersArea()};
         checkSteps(a);
         return a;
     }();

@@ -44,6 +44,8 @@ AreaParts shellArea();
 AreaParts inventoryArea();
 AreaParts documentsArea();
 AreaParts addressesArea();
+AreaParts fleetArea();
+AreaParts assetsArea();
 AreaParts ordersArea();
 
 // Every area that has parts, checked (Steps.cpp lists them). Throws DbError when a step lies

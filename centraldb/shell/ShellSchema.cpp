@@ -379,6 +379,15 @@ CREATE TABLE segUsuarioBloqueioAvisosHistorico (
 CREATE INDEX ixSegUsuarioBloqueioAvisosHistorico_usuario ON segUsuarioBloqueioAvisosHistorico(idUsuario, idTipoAviso);
 )";
 
+// One registration per user and notice type: the monitors and the administration window read a
+// single row. Rows written twice before the index existed keep the last one, as the monitors
+// already read them.
+const char *kBloqueioUnico = R"(
+DELETE FROM segUsuarioBloqueioAvisos
+WHERE idBloqueio NOT IN (SELECT MAX(B.idBloqueio) FROM segUsuarioBloqueioAvisos B GROUP BY B.idUsuario, B.idTipoAviso);
+CREATE UNIQUE INDEX uxSegUsuarioBloqueioAvisos_usuarioTipo ON segUsuarioBloqueioAvisos(idUsuario, idTipoAviso);
+)";
+
 // Payroll: job titles, employees, careers, holidays, uniform requests (dbFolha).
 const char *kFolha = R"(
 -- The payroll's own copy of the branch names.
@@ -505,6 +514,7 @@ AreaParts shellArea()
                 {100, main, ddl({kParametros, kLugares, kPessoas, kHorarios, kUsuarios}), nullptr},
                 {101, main, ddl({kSessao, kMensagens, kHoraExtraEventos, kBloqueio}), ShellDb::demoMain},
                 {102, folha, ddl({kFolha}), ShellDb::demoFolha},
+                {103, main, ddl({kBloqueioUnico}), nullptr},
             },
             ShellDb::registerProcedures,
             {QString::fromUtf8(kFeriasSessao)}};

@@ -1,9 +1,10 @@
 #include "inventory/Janelas.h"
 #include "app/RegistroForm.h"
+#include "inventory/ordens/BaixaItensOS.h"
 
 namespace Inventario {
 
 // Issuing stock against service orders.
-void registraJanelasOrdens() {}
+void registraJanelasOrdens() { RegistroJanelas::registraForm<TfrmBaixaItensOS>(); }
 
 }
