@@ -252,7 +252,13 @@ void TestProcedimentos::nomesGravadosLiteralmente()
 void TestProcedimentos::demo()
 {
     m.reset();
-    TestCatalogue cat(true);
+    std::unique_ptr<TestCatalogue> demo;
+    try {
+        demo = std::make_unique<TestCatalogue>(true);
+    } catch (const std::exception &e) {
+        QFAIL(e.what());
+    }
+    TestCatalogue &cat = *demo;
     QCOMPARE(cat.scalar(QStringLiteral("SELECT COUNT(*) FROM tbgEstado")).toInt(), 27);
     QVERIFY(cat.scalar(QStringLiteral("SELECT COUNT(*) FROM tbgRegiao WHERE flSistema = 1")).toInt() > 0);
     QCOMPARE(Semelhantes(TTipoNome::Cidade, QStringLiteral("Sao Joao do Rio"), {"São Paulo", "SP"}).value(0).nome, QStringLiteral("São João do Rio Preto"));

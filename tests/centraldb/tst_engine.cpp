@@ -346,6 +346,11 @@ private slots:
         QTest::newRow("like trailing blanks count") << "nmTeste like :v" << "abc" << "";
         QTest::newRow("like set with accent") << "nmTeste like :v" << "a[çc]%" << "1,2,3";
         QTest::newRow("ci_ai trailing blanks") << "nmTeste COLLATE Latin1_General_CI_AI = :v" << "ábc" << "5";
+        QTest::newRow("ci_ai like escaped wildcard") << "nmTeste COLLATE Latin1_General_CI_AI like :v" << "%[_]%" << "";
+        QTest::newRow("ci_ai like escaped bracket") << "nmTeste COLLATE Latin1_General_CI_AI like :v" << "[[]a%" << "";
+        QTest::newRow("ci_ai like a derived table's pattern") << "exists (select 1 from (select :v as p union select 'x%') f where nmTeste COLLATE Latin1_General_CI_AI like f.p)"
+                                                          << "%ÇA%" << "1,2,3";
+        QTest::newRow("ci_ai equal of a trimmed expression") << "LTrim(RTrim(nmTeste)) COLLATE Latin1_General_CI_AI = :v" << "ÁBC" << "5";
     }
 
     void comparison()
