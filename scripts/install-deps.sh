@@ -4,7 +4,8 @@ set -euo pipefail
 PKGS="cmake make g++ pkg-config ccache qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-odbc
       libgl-dev libsqlite3-dev libxlsxwriter-dev libzint-dev libcurl4-openssl-dev tdsodbc unixodbc-dev
       poppler-utils python3 python3-openpyxl xauth xvfb qt6-translations-l10n sqlite3
-      postgresql libqt6sql6-psql libpq-dev"
+      postgresql libqt6sql6-psql libpq-dev
+      qt6-pdf-dev qt6-webengine-dev"
 missing=""
 for p in $PKGS; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing="$missing $p"
