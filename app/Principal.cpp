@@ -28,6 +28,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <algorithm>
 #include <QVBoxLayout>
 
 // ---------- command line ----------
@@ -182,6 +183,20 @@ void TfrmPrincipalPai::AlinhaLabels()
         coloca(l);
         y += l->height();
     }
+}
+
+QRect TfrmPrincipalPai::RetanguloBarraLateral(const QMdiArea *area)
+{
+    if (!area)
+        return {};
+    const auto *principal = qobject_cast<const TfrmPrincipalPai *>(area->window());
+    const QWidget *janela = area->window();
+    int altura = janela->height() - 10;
+    if (principal)
+        altura -= principal->ToolBar->height() + principal->StatusBar->height();
+    altura = std::clamp(altura, 0, area->height());
+    const int largura = janela->width() / 4;
+    return QRect(area->width() - largura, 0, largura, altura);
 }
 
 void TfrmPrincipalPai::defineParametros(const TParametrosLinhaDeComando &p)

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QPixmap>
+#include <QRect>
 #include <QStringList>
 #include <functional>
 
@@ -72,6 +73,11 @@ public:
 
     // The banner's labels, each right-aligned 16 pixels from the right edge.
     void AlinhaLabels();
+
+    // Where a side bar docks inside `area` (the MDI area of a main window): at the right, a quarter
+    // of the main window's client width wide, its client height less its tool and status bars and
+    // 10 pixels (never taller than the area), at the top.
+    static QRect RetanguloBarraLateral(const QMdiArea *area);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

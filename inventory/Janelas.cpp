@@ -8,12 +8,18 @@
 #include "inventory/locais/CadUsuarioLocal.h"
 #include "inventory/locais/DefinirValores.h"
 #include "inventory/locais/IncluirItensLocal.h"
+#include "inventory/movimentos/CadMovimento.h"
+#include "inventory/movimentos/CadTipoMovimento.h"
+#include "inventory/movimentos/MovimentoDescricao.h"
+#include "inventory/movimentos/TipoMovimentoBloqueiaItem.h"
 #include "inventory/registros/CadFabricante.h"
 #include "inventory/registros/CadFornecedor.h"
 #include "inventory/registros/CadGrupoItem.h"
 #include "inventory/registros/CadPessoaJuridica.h"
 #include "inventory/registros/CadTipoItem.h"
 #include "inventory/registros/CadUnidade.h"
+#include "inventory/transferencias/MonitoraTransferencias.h"
+#include "inventory/transferencias/Transferencia.h"
 
 using RegistroJanelas::registraForm;
 
@@ -35,6 +41,12 @@ void registraJanelas()
     registraForm<TfrmDefinirValores>();
     registraForm<TfrmCadLocalFilial>();
     registraForm<TfrmCadUsuarioLocal>();
+    registraForm<TfrmCadMovimento>();
+    registraForm<TfrmCadTipoMovimento>();
+    registraForm<TfrmTipoMovimentoBloqueiaItem>();
+    registraForm<TfrmMovimentoDescricao>();
+    registraForm<TfrmTransferencia>();
+    registraForm<TfrmMonitoraTransferencias>();
     registraJanelasOrdens();
 }
 

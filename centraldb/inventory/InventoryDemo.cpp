@@ -621,4 +621,84 @@ void fillDemo(QSqlDatabase &db)
     }
 }
 
+// Transfers waiting in the demo: a dispatch and a receiving room in FILIAL CENTRO that only the
+// administrator works in (the demo users' first logins see nothing pending), three transfers sent
+// between them and not yet accepted, one of them with a deletion request; item blocks per type,
+// attachment rights for the stock clerks and a few movements whose description is too short.
+void fillDemoMovimentos(QSqlDatabase &db)
+{
+    if (!hasTable(db, QStringLiteral("segUsuario")) || !hasTable(db, QStringLiteral("tbgFilial")))
+        return;
+    QSqlQuery a = run(db, QStringLiteral("SELECT idPessoa FROM segUsuario WHERE nmLogin = 'admin'"));
+    QSqlQuery f = run(db, QStringLiteral("SELECT idFilial FROM tbgFilial WHERE idFilial = 2"));
+    if (!a.next() || !f.next())
+        return;
+    const qint64 admin = a.value(0).toLongLong();
+    const QDateTime base = ServerClock::now();
+    auto local = [&](const char *nome) {
+        const qint64 id = insert(db, QStringLiteral("estLocal"),
+                                 {{QStringLiteral("nmLocal"), QString::fromUtf8(nome)}, {QStringLiteral("idFilial"), 2}, {QStringLiteral("idTipoLocal"), 1},
+                                  {QStringLiteral("flTombamento"), 0}, {QStringLiteral("flDesativado"), 0}, {QStringLiteral("flCentroDistribuicao"), 0},
+                                  {QStringLiteral("flRepasseFlores"), 0}});
+        insert(db, QStringLiteral("estUsuarioLocal"), {{QStringLiteral("idUsuario"), admin}, {QStringLiteral("idLocal"), id}});
+        return id;
+    };
+    const qint64 expedicao = local("EXPEDIÇÃO"), recebimento = local("RECEBIMENTO");
+
+    QList<QPair<qint64, double>> itens;   // item, purchase price
+    QSqlQuery i = run(db, QStringLiteral("SELECT idItem, vlCompra FROM estItem WHERE flDesativado = 0 AND flTombamento = 0 AND flSemContagem = 0"
+                                         " AND vlCompra > 0 ORDER BY idItem"));
+    while (i.next() && itens.size() < 4)
+        itens.append({i.value(0).toLongLong(), i.value(1).toDouble()});
+    const QString il = QStringLiteral("INSERT INTO estItemLocal (idItem, idLocal, qtAtual, qtIdeal, qtSeguranca, qtReposicao, qtTeto, vlCompra, vlVenda,"
+                                      " vlVendaVista, vlLocacao, flDesativado, dtCadastro) VALUES (?,?,?,10,2,3,40,?,?,?,0,0,?)");
+    const QString mov = QStringLiteral("INSERT INTO estMovimento (dtMovimento, dsMovimento, qtMovimento, vlMovimento, idItemLocal, idTipoMovimento, idUsuario,"
+                                       " idLocalTransferencia, flAlterouEstoque, vlCompraRateio) VALUES (?,?,?,?,?,?,?,?,?,?)");
+    const QVariant criado = ServerClock::toStorage(base.addDays(-30));
+    int n = 0;
+    for (const auto &[item, preco] : itens) {
+        const double venda = money(preco * 1.5);
+        const qint64 origem = insertKey(db, il, {item, expedicao, 20, preco, venda, venda, criado}, QStringLiteral("idItemLocal"));
+        const qint64 destino = insertKey(db, il, {item, recebimento, 0, preco, venda, venda, criado}, QStringLiteral("idItemLocal"));
+        for (qint64 k : {origem, destino})
+            run(db, QStringLiteral("UPDATE estItemLocal SET cdBarras = ? WHERE idItemLocal = ?"), {barcodeFor(k), k});
+        insertKey(db, mov, {criado, QStringLiteral("Cadastro inicial de item"), 20, money(20 * preco), origem, kTipoMovimentoCadastroInicial, admin,
+                            QVariant(), 0, QVariant()}, QStringLiteral("idMovimento"));
+        if (n++ == 3)
+            break;   // the last item waits in stock, for a transfer tried by hand
+        const int qt = 2 + n;
+        const QVariant quando = ServerClock::toStorage(base.addDays(-2 * n).addSecs(-3600 * n));
+        const qint64 t = insertKey(db, mov, {quando, QStringLiteral("Reposição da sala de recebimento"), qt, money(qt * preco), origem, 50, admin,
+                                             recebimento, 1, money(qt * preco)},
+                                   QStringLiteral("idMovimento"));
+        run(db, QStringLiteral("UPDATE estItemLocal SET qtAtual = qtAtual - ? WHERE idItemLocal = ?"), {qt, origem});
+        if (n == 2)
+            insert(db, QStringLiteral("estMovimentoTransferenciaExclusao"),
+                   {{QStringLiteral("idMovimento"), t}, {QStringLiteral("dtMovimento"), quando}, {QStringLiteral("qtMovimento"), qt},
+                    {QStringLiteral("idUsuarioMovimento"), admin}, {QStringLiteral("idItemLocal"), origem},
+                    {QStringLiteral("idLocalTransferencia"), recebimento}, {QStringLiteral("idUsuarioSolicita"), admin},
+                    {QStringLiteral("dsSolicitacao"), QStringLiteral("Item enviado em duplicidade; a sala já tinha recebido esta reposição.")},
+                    {QStringLiteral("dtSolicitacao"), ServerClock::toStorage(base.addDays(-1))}});
+
+        // short descriptions for the audit report
+        insertKey(db, mov, {ServerClock::toStorage(base.addDays(-n).addSecs(-1800)), n == 1 ? QVariant() : QVariant(QStringLiteral("ok")), 1, preco,
+                            origem, 1, admin, QVariant(), 1, QVariant()},
+                  QStringLiteral("idMovimento"));
+        run(db, QStringLiteral("UPDATE estItemLocal SET qtAtual = qtAtual + 1 WHERE idItemLocal = ?"), {origem});
+    }
+
+    // blocks: the first two items may not be donated nor written off as losses
+    for (int k = 0; k < 2 && k < itens.size(); ++k)
+        for (int tipo : {99, 7})
+            if (run(db, QStringLiteral("SELECT 1 FROM estTipoMovimento WHERE idTipoMovimento = ?"), {tipo}).next())
+                insert(db, QStringLiteral("estTipoMovimentoBloqueiaItem"), {{QStringLiteral("idTipoMovimento"), tipo}, {QStringLiteral("idItem"), itens.at(k).first}});
+
+    // the stock clerks may attach and remove files of movements
+    if (hasTable(db, QStringLiteral("SegOperacaoGrupo")) && run(db, QStringLiteral("SELECT 1 FROM segGrupo WHERE idGrupo = 2")).next())
+        for (int codigo : {105240020, 105240021})
+            run(db, QStringLiteral("INSERT INTO SegOperacaoGrupo (idGrupo, idOperacao) SELECT 2, idOperacao FROM SegOperacao O WHERE cdOperacao = ?"
+                                   " AND NOT EXISTS (SELECT 1 FROM SegOperacaoGrupo G WHERE G.idGrupo = 2 AND G.idOperacao = O.idOperacao)"),
+                {codigo});
+}
+
 }

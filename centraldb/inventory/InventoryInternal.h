@@ -16,5 +16,7 @@ QString barcodeFor(qint64 idItemLocal);
 
 void registerProcedures();
 void fillDemo(QSqlDatabase &db);
+// Transfers awaiting acceptance, item blocks per type and short-description movements.
+void fillDemoMovimentos(QSqlDatabase &db);
 
 }

@@ -405,6 +405,7 @@ AreaParts inventoryArea()
                 // demo rows need every table above and the branches and users of the earlier areas
                 {390, main, QString(), Inventory::fillDemo},
                 {400, main, ddl({kTransfers}), nullptr},
+                {490, main, QString(), Inventory::fillDemoMovimentos},
             },
             Inventory::registerProcedures,
             {}};
