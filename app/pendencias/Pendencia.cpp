@@ -97,7 +97,7 @@ TfrmPendencia::Consulta TfrmPendencia::consulta(int idTipoAviso)
     switch (idTipoAviso) {
     case 1:
         return {QStringLiteral(
-                    "SELECT M.dtMovimento Dia, CONCAT(LD.nmLocal, ' - ', FD.nmFilial) Local, I.nmItem Item, 'TRANSFERÊNCIA' Tipo "
+                    "SELECT M.dtMovimento AS Dia, CONCAT(LD.nmLocal, ' - ', FD.nmFilial) AS Local, I.nmItem AS Item, 'TRANSFERÊNCIA' AS Tipo "
                     "FROM estMovimento M (NoLock) "
                     "INNER JOIN estUsuarioLocal UL (NoLock) ON UL.idLocal = M.idLocalTransferencia AND UL.idUsuario = :idUsuario "
                     "INNER JOIN estItemLocal IL (NoLock) ON IL.idItemLocal = M.idItemLocal "
@@ -107,7 +107,7 @@ TfrmPendencia::Consulta TfrmPendencia::consulta(int idTipoAviso)
                     "WHERE M.idTipoMovimento = 50 AND M.idMovimentoConfirma IS NULL "
                     "AND NOT EXISTS (SELECT 1 FROM estMovimentoTransferenciaExclusao X (NoLock) WHERE X.idMovimento = M.idMovimento AND X.dtAprovado IS NULL) "
                     "UNION ALL "
-                    "SELECT M.dtMovimento Dia, CONCAT(FO.nmFilial, ' - ', LO.nmLocal) Local, I.nmItem Item, 'EXCLUSÃO' Tipo "
+                    "SELECT M.dtMovimento AS Dia, CONCAT(FO.nmFilial, ' - ', LO.nmLocal) AS Local, I.nmItem AS Item, 'EXCLUSÃO' AS Tipo "
                     "FROM estMovimentoTransferenciaExclusao X (NoLock) "
                     "INNER JOIN estMovimento M (NoLock) ON M.idMovimento = X.idMovimento "
                     "INNER JOIN estItemLocal IL (NoLock) ON IL.idItemLocal = M.idItemLocal "

@@ -151,7 +151,7 @@ void TestPendencias::exemploTransferenciasDeEstoque()
     QCOMPARE(v.primeira, (QStringList{QStringLiteral("03/03/2026 09:00"), QStringLiteral("ALMOXARIFADO - MATRIZ"), QStringLiteral("CANETA"),
                                       QStringLiteral("TRANSFERÊNCIA")}));   // newest first
     QCOMPARE(m.contadores(1), qMakePair(5, 5));
-    QVERIFY(g().flLimitaFunerarioGestorPendencias);
+    QVERIFY(Geral().flLimitaFunerarioGestorPendencias);
 
     v = m.monitor(1);
     QCOMPARE(m.contadores(1), qMakePair(6, 5));
@@ -191,7 +191,7 @@ void TestPendencias::apenasNotifica()
     const Visto v = m.monitor(4, true);
     QCOMPARE(v.linhas, 1);
     QCOMPARE(m.contadores(4), qMakePair(7, 1));
-    QVERIFY(!g().flLimitaFunerarioGestorPendencias);
+    QVERIFY(!Geral().flLimitaFunerarioGestorPendencias);
     QVERIFY(!TApplication::terminated());
     QVERIFY(m.svc.dialogs.messages.isEmpty());
 }
@@ -204,7 +204,7 @@ void TestPendencias::semPendenciasZeraContadores()
     const Visto v = m.monitor(1);
     QCOMPARE(v.vezes, 0);
     QCOMPARE(m.contadores(1), qMakePair(0, 4));
-    QVERIFY(!g().flLimitaFunerarioGestorPendencias);
+    QVERIFY(!Geral().flLimitaFunerarioGestorPendencias);
 }
 
 void TestPendencias::consultasDeCadaTipo_data()
@@ -266,7 +266,7 @@ void TestPendencias::erroDeUmMonitorNaoImpedeOsOutros()
         mostrados << w.idTipoAviso();
         w.btnOK->click();
     });
-    InicioSessao::VerificaPendenciasDeAceite(g());
+    InicioSessao::VerificaPendenciasDeAceite(Geral());
     QCOMPARE(mostrados, QList<int>{4});   // 3 has nothing pending, 2 failed
     QVERIFY(m.svc.dialogs.texts().first().startsWith(QStringLiteral("ACONTECEU UM ERRO: \r")));
     QCOMPARE(m.contadores(4), qMakePair(1, 3));
@@ -284,21 +284,21 @@ void TestPendencias::outroUsuarioNaoHerdaOLimite()
     AoAbrir<TfrmPendencia> ok([](TfrmPendencia &w) { w.btnOK->click(); });
     InicioSessao::TEstado estado;
     estado.ContratosFrotaPendentes = false;
-    g().CPF = QStringLiteral("52998224725");
-    InicioSessao::Executa(g(), estado);
-    QVERIFY(g().flLimitaFunerarioGestorPendencias);
+    Geral().CPF = QStringLiteral("52998224725");
+    InicioSessao::Executa(Geral(), estado);
+    QVERIFY(Geral().flLimitaFunerarioGestorPendencias);
     QCOMPARE(estado.FinalBloqueio, agora().addSecs(30 * 60));
 
     // the same user again keeps the end already running
     ServerClock::setFixed(agora().addSecs(600));
-    InicioSessao::Executa(g(), estado);
+    InicioSessao::Executa(Geral(), estado);
     QCOMPARE(estado.FinalBloqueio, agora().addSecs(30 * 60));
     QCOMPARE(m.contadores(1).first, 2);
 
     // "Fazer Login" as jose: his own checks, no limit of maria's
-    g().idUsuario = 4;
-    InicioSessao::Executa(g(), estado);
-    QVERIFY(!g().flLimitaFunerarioGestorPendencias);
+    Geral().idUsuario = 4;
+    InicioSessao::Executa(Geral(), estado);
+    QVERIFY(!Geral().flLimitaFunerarioGestorPendencias);
     QVERIFY(!estado.FinalBloqueio.isValid());
     QCOMPARE(m.contadores(1, 4), qMakePair(0, 3));
 }
