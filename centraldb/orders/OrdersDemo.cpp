@@ -121,10 +121,10 @@ void fillDemo(QSqlDatabase &db)
     // open for two days, branch 1
     const qint64 os1 = insertKey(db, os, {15001, dia(-2), kStatusOSAberta, sol2, fal2, ctr2, QVariant(), 1, 1, QVariant()}, QStringLiteral("idOS"));
     // executed eight days ago, nothing issued yet (branch 4 only, so no demo user of the login tests counts it)
-    const qint64 os2 = insertKey(db, os, {15002, dia(-9), kStatusOSExecutada, sol1, fal1, ctr1, QStringLiteral("000.451.778"), 4, 4, dia(-8)},
+    const qint64 os2 = insertKey(db, os, {15002, dia(-9), kStatusOSExecutada, sol1, fal1, ctr1, QStringLiteral("451778"), 4, 4, dia(-8)},
                                  QStringLiteral("idOS"));
     // executed and issued
-    const qint64 os3 = insertKey(db, os, {15003, dia(-30), kStatusOSBaixada, sol1, fal3, ctr1, QStringLiteral("000.449.102"), 4, 4, dia(-29)},
+    const qint64 os3 = insertKey(db, os, {15003, dia(-30), kStatusOSBaixada, sol1, fal3, ctr1, QStringLiteral("449102"), 4, 4, dia(-29)},
                                  QStringLiteral("idOS"));
 
     const QString cos = QStringLiteral("INSERT INTO funComponenteOS (idOS, idComponente, qtComponente, vlComponente, vlDesconto) "
@@ -144,7 +144,7 @@ void fillDemo(QSqlDatabase &db)
     if (!origemUrna.isNull()) {
         const qint64 mov = insertKey(db, QStringLiteral("INSERT INTO estMovimento (dtMovimento, dsMovimento, qtMovimento, vlMovimento, cdDocumento, idItemLocal,"
                                                         " idTipoMovimento, idUsuario, idOS, flAlterouEstoque) VALUES (?, ?, 1, 0, ?, ?, 12, ?, ?, 1)"),
-                                     {dia(-28), QStringLiteral("Saída de Item para a Os nº 15003"), QStringLiteral("NF da OS: 000.449.102"), origemUrna, admin, os3},
+                                     {dia(-28), QStringLiteral("Saída de Item para a Os nº 15003"), QStringLiteral("NF da OS: 449102"), origemUrna, admin, os3},
                                      QStringLiteral("idMovimento"));
         run(db, QStringLiteral("UPDATE estItemLocal SET qtAtual = qtAtual - 1 WHERE idItemLocal = ?"), {origemUrna});
         run(db, QStringLiteral("UPDATE funComponenteOS SET idMovimento = ? WHERE idComponenteOS = ?"), {mov, c3});

@@ -38,6 +38,7 @@ CREATE TABLE funStatusOs (
 INSERT INTO funStatusOs (idStatusOS, nmStatusOS) VALUES (1, 'ABERTA'), (2, 'EXECUTADA'), (3, 'ITENS BAIXADOS');
 
 -- idFilial registered the order, idFilialDestino serves it; dtExecutada is set on execution.
+-- dsNotaFiscal fits the issuing movement's document ("NF da OS: " + number, 20 characters).
 CREATE TABLE funOS (
   idOS INTEGER PRIMARY KEY,
   cdOS INTEGER NOT NULL,
@@ -46,7 +47,7 @@ CREATE TABLE funOS (
   idPessoaSolicitante INTEGER REFERENCES tbgPessoa(idPessoa),
   idPessoaFalecida INTEGER REFERENCES tbgPessoa(idPessoa),
   idContrato INTEGER REFERENCES cntContrato(idContrato),
-  dsNotaFiscal VARCHAR(20),
+  dsNotaFiscal VARCHAR(10),
   idFilial INTEGER REFERENCES tbgFilial(idFilial),
   idFilialDestino INTEGER REFERENCES tbgFilial(idFilial),
   dtExecutada DATETIME

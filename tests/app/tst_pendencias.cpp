@@ -131,6 +131,7 @@ private slots:
     void umRegistroPorUsuarioETipo();
     void administracaoInclusaoERemocao();
     void administracaoLiberaEHistorico();
+    void catalogoDeDemonstracao();
 };
 
 void TestPendencias::exemploTransferenciasDeEstoque()
@@ -406,6 +407,27 @@ void TestPendencias::administracaoLiberaEHistorico()
     QCOMPARE(h.lsvHistorico->topLevelItem(0)->text(2), QStringLiteral("ALTERAÇÃO"));
     QCOMPARE(h.lsvHistorico->topLevelItem(0)->text(5), QStringLiteral("8"));
     QCOMPARE(h.lsvHistorico->topLevelItem(0)->text(0), QStringLiteral("MARIA SOUZA"));
+}
+
+void TestPendencias::catalogoDeDemonstracao()
+{
+    TestCatalogue cat(true);
+    TestServices svc;
+    const QDateTime agora = QDateTime::currentDateTime();
+    auto usuario = [&cat](const char *login) {
+        return cat.scalar(QStringLiteral("SELECT idPessoa FROM segUsuario WHERE nmLogin = '%1'").arg(QLatin1String(login))).toInt();
+    };
+    // the users of the login tests meet nothing at their first login
+    for (const char *login : {"maria", "joao", "carlos"})
+        for (int tipo : {1, 2, 3, 4, 5, 6, 8})
+            QVERIFY2(TfrmPendencia::contaPendencias(tipo, usuario(login), 0, agora) == 0, login);
+    // the watched demo users do
+    QCOMPARE(TfrmPendencia::contaPendencias(1, usuario("rita"), 0, agora), 1);
+    QCOMPARE(TfrmPendencia::contaPendencias(4, usuario("bruno"), 0, agora), 1);
+    QCOMPARE(TfrmPendencia::contaPendencias(5, usuario("admin"), 0, agora), 1);
+    // an executed order with items to issue, and a sale
+    QCOMPARE(cat.scalar(QStringLiteral("SELECT COUNT(*) FROM funComponenteOS CO JOIN funOS O ON O.idOS = CO.idOS WHERE O.cdOS = 15002 AND CO.idMovimento IS NULL")).toInt(), 3);
+    QCOMPARE(cat.scalar(QStringLiteral("SELECT COUNT(*) FROM funSubComponenteVenda")).toInt(), 2);
 }
 
 VARNELO_TEST_MAIN(TestPendencias)
