@@ -28,11 +28,9 @@ QVariant localiza(const QVariantMap &args, const std::function<void(T &)> &prepa
     if (prepara)
         prepara(*frm);
     const int r = frm->exec();
-    const int chave = frm->ChaveID;
     delete frm;
-    if (r != ModalResult::OK)
-        return QVariant();
-    return Geral().Coringa.isEmpty() ? QVariant(chave) : QVariant(Geral().Coringa.toInt());
+    // "OK" hands the chosen key over in Coringa
+    return r == ModalResult::OK ? QVariant(Geral().Coringa.toInt()) : QVariant();
 }
 
 template <class T>
