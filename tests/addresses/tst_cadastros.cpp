@@ -1,6 +1,7 @@
 #include "addresses/BairrosSemelhantes.h"
 #include "addresses/CadBairro.h"
 #include "addresses/CadCidade.h"
+#include "addresses/CadEstado.h"
 #include "addresses/CadLogradouro.h"
 #include "addresses/CadRegiao.h"
 #include "addresses/CidadesSemelhantes.h"
@@ -10,6 +11,7 @@
 #include "AoAbrir.h"
 #include "support_enderecos.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -36,6 +38,7 @@ private slots:
     void bairroEscolhidoDaListaELogradouroNovo();
     void logradouroLocalizadoPorNomeDeClasse();
     void regiaoDoSistema();
+    void estadoComRegiao();
 
 private:
     std::unique_ptr<EndMundo> m;
@@ -302,6 +305,31 @@ void TestCadastros::regiaoDoSistema()
     clica(w, w.tbtExclui);
     QCOMPARE(m->dialogs().messages.size(), 2);
     QCOMPARE(conta("tbgRegiao"), 2);
+}
+
+void TestCadastros::estadoComRegiao()
+{
+    TfrmCadEstado w;
+    w.show();
+    QCOMPARE(w.cbbRegiao->itemText(0), QStringLiteral("-- Selecione uma Região --"));
+    clica(w, w.tbtInclui);
+    w.edtSigla->setText(QStringLiteral("mg"));
+    w.edtNome->setText(QStringLiteral("Minas Gerais"));
+    w.cbbRegiao->setCurrentIndex(w.cbbRegiao->findText(QStringLiteral("Interior")));
+    clica(w, w.tbtGrava);
+    QVERIFY2(m->dialogs().messages.isEmpty(), qPrintable(m->dialogs().texts().join(u'|')));
+    QCOMPARE(m->valor(QStringLiteral("SELECT CONCAT(sgEstado, '|', idRegiao, '|', flHomologado) FROM tbgEstado WHERE nmEstado = 'Minas Gerais'")).toString(),
+             QStringLiteral("MG|2|0"));
+    // the abbreviation is searched whole
+    w.PGC->setCurrentWidget(w.tbsLista);
+    w.cmbLocalizaPor->setCurrentIndex(1);
+    w.EdtTextoLocaliza->setText(QStringLiteral("s"));
+    QTest::keyClick(w.EdtTextoLocaliza, Qt::Key_Return);
+    QCOMPARE(w.lblQtdResultado->text(), QStringLiteral("Qtd.: 0"));
+    w.EdtTextoLocaliza->setText(QStringLiteral("sp"));
+    QTest::keyClick(w.EdtTextoLocaliza, Qt::Key_Return);
+    QCOMPARE(w.lblQtdResultado->text(), QStringLiteral("Qtd.: 1"));
+    QCOMPARE(w.QRY->field(QStringLiteral("nmRegiao")).asString(), QStringLiteral("Sudeste"));
 }
 
 VARNELO_TEST_MAIN(TestCadastros)

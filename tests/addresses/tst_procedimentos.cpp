@@ -178,6 +178,8 @@ void TestProcedimentos::regiaoDoSistema()
 void TestProcedimentos::exclusaoEmUso()
 {
     QCOMPARE(chama(QStringLiteral("SPDtbgCidade"), {{"@idCidade", 1}}), QStringLiteral("Esta cidade tem bairros cadastrados e não pode ser excluída."));
+    QCOMPARE(chama(QStringLiteral("SPDtbgBairro"), {{"@idBairro", 1}}), QStringLiteral("Este bairro tem logradouros cadastrados e não pode ser excluído."));
+    QCOMPARE(chama(QStringLiteral("SPDtbgDistrito"), {{"@idDistrito", 1}}), QStringLiteral("Este distrito tem logradouros cadastrados e não pode ser excluído."));
     QCOMPARE(chama(QStringLiteral("SPDtbgEstado"), {{"@idEstado", 2}}), QStringLiteral("Este estado tem cidades cadastradas e não pode ser excluído."));
     // a record of another area points at street 1 through its own foreign key
     m->exec(QStringLiteral("CREATE TABLE tstEnderecoUso (idUso INTEGER PRIMARY KEY, idLogradouro INTEGER REFERENCES tbgLogradouro(idLogradouro));"
