@@ -5,6 +5,7 @@
 #include "centraldb/SqliteHandle.h"
 #include "centraldb/SqlTranslate.h"
 #include "centraldb/postgres/PgCatalog.h"
+#include "centraldb/postgres/PgDirect.h"
 
 #include <QAtomicInteger>
 #include <QDir>
@@ -174,6 +175,7 @@ void TADOConnection::close()
         return;
     {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        PgDirect::forget(db);
         db.close();
     }
     QSqlDatabase::removeDatabase(m_name);
@@ -285,6 +287,14 @@ void TADOConnection::trace(const QString &line) const
 
 namespace {
 const char *kDesfeita = "A transação foi desfeita pelo banco de dados depois de uma falha: nada dela foi gravado.";
+
+// A transaction statement on the server: it goes with a procedure call's release still waiting
+// (PgDirect), in one round trip.
+void control(QSqlDatabase db, const QString &sql)
+{
+    PgDirect::queue(db, sql);
+    PgDirect::flush(db);
+}
 }
 
 void TADOConnection::beginTrans()
@@ -294,10 +304,13 @@ void TADOConnection::beginTrans()
     m_inTransaction = false;
     trace(QStringLiteral("BEGIN TRANSACTION"));
     QSqlDatabase db = database();
-    if (m_embedded || m_postgres) {
+    if (m_postgres) {
+        PgDirect::discard(db);   // a release left from an earlier transaction means nothing now
+        control(db, QStringLiteral("BEGIN"));
+    } else if (m_embedded) {
         QSqlQuery q(db);
         // embedded: take the write lock now, so no reader turns writer into a deadlock later
-        if (!q.exec(m_postgres ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE")))
+        if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
             throw DbError(errorText(q.lastError()));
     } else if (!db.transaction()) {
         throw DbError(errorText(db.lastError()));
@@ -317,14 +330,13 @@ void TADOConnection::commitTrans()
     if (m_postgres) {
         // the server answers COMMIT of a transaction a failed statement spoiled with a silent
         // rollback: that must not pass for a save
-        QSqlQuery q(db);
         if (PgCatalog::transactionSpoiled(db)) {
             m_inTransaction = false;
-            q.exec(QStringLiteral("ROLLBACK"));
+            PgDirect::discard(db);
+            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
             throw DbError(QString::fromUtf8(kDesfeita));
         }
-        if (!q.exec(QStringLiteral("COMMIT")))
-            throw DbError(errorText(q.lastError()));
+        control(db, QStringLiteral("COMMIT"));
         m_inTransaction = false;
         return;
     }
@@ -347,7 +359,10 @@ void TADOConnection::rollbackTrans()
     trace(QStringLiteral("ROLLBACK TRANSACTION"));
     m_inTransaction = false;
     QSqlDatabase db = database();
-    if (m_embedded || m_postgres) {
+    if (m_postgres) {
+        PgDirect::discard(db);
+        control(db, QStringLiteral("ROLLBACK"));
+    } else if (m_embedded) {
         QSqlQuery q(db);
         if (!q.exec(QStringLiteral("ROLLBACK")))
             throw DbError(errorText(q.lastError()));
@@ -359,6 +374,10 @@ void TADOConnection::rollbackTrans()
 void TADOConnection::savepoint(const QString &name)
 {
     trace(QStringLiteral("SAVE TRANSACTION ") + name);
+    if (m_postgres) {
+        control(database(), QStringLiteral("SAVEPOINT ") + name);
+        return;
+    }
     QSqlQuery q(database());
     const QString sql = ownsProcedures() ? QStringLiteral("SAVEPOINT ") + name : QStringLiteral("SAVE TRANSACTION ") + name;
     if (!q.exec(sql))
@@ -371,6 +390,10 @@ void TADOConnection::releaseSavepoint(const QString &name)
         return;   // SQL Server keeps the work in the outer transaction; nothing to release
     if (!inTransaction())
         throw DbError(QString::fromUtf8(kDesfeita));
+    if (m_postgres) {
+        control(database(), QStringLiteral("RELEASE SAVEPOINT ") + name);
+        return;
+    }
     QSqlQuery q(database());
     if (!q.exec(QStringLiteral("RELEASE SAVEPOINT ") + name))
         throw DbError(errorText(q.lastError()));
@@ -381,6 +404,13 @@ void TADOConnection::rollbackToSavepoint(const QString &name)
     if (!inTransaction())
         return;
     trace(QStringLiteral("ROLLBACK TRANSACTION ") + name);
+    if (m_postgres) {
+        // the releases waiting inside it go with it (the rollback ends those savepoints anyway)
+        PgDirect::discard(database());
+        control(database(), QStringLiteral("ROLLBACK TO SAVEPOINT ") + name);
+        control(database(), QStringLiteral("RELEASE SAVEPOINT ") + name);
+        return;
+    }
     QSqlQuery q(database());
     if (ownsProcedures()) {
         if (!q.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name) || !q.exec(QStringLiteral("RELEASE SAVEPOINT ") + name))
@@ -560,12 +590,34 @@ void TQuery::run(bool select)
         for (const auto &b : m_binds)
             if (!b.second.isNull())
                 bound.insert(b.first.mid(1).toLower(), QMetaType::Type(b.second.typeId()));
-    if (!m_q.prepare(m_conn->translate(m_sql, bound)))
-        throw DbError(m_conn->errorText(m_q.lastError()));
-    for (const auto &b : m_binds)
-        m_q.bindValue(b.first, m_conn->ownsProcedures() ? Procedures::toStorage(b.second) : b.second);
-    if (!m_q.exec())
-        throw DbError(m_conn->errorText(m_q.lastError()));
+    QString sql = m_conn->translate(m_sql, bound);
+    m_pageApplied = false;
+    if (m_pageRows > 0 && m_conn->ownsProcedures())
+        sql = pagedSql(sql, m_pageOffset, m_pageRows, &m_pageApplied);
+    if (m_conn->isPostgres() && PgDirect::available(m_conn->database())) {
+        // prepared once per session: one round trip instead of the driver's three
+        QStringList names;
+        const QString numbered = PgDirect::numberedNames(sql, &names);
+        QVariantList values;
+        for (const QString &n : std::as_const(names)) {
+            QVariant v;
+            for (const auto &b : m_binds)
+                if (b.first.compare(n, Qt::CaseInsensitive) == 0) {
+                    v = Procedures::toStorage(b.second);
+                    if (b.first == n)
+                        break;
+                }
+            values << v;
+        }
+        m_q = PgDirect::exec(m_conn->database(), numbered, values);
+    } else {
+        if (!m_q.prepare(sql))
+            throw DbError(m_conn->errorText(m_q.lastError()));
+        for (const auto &b : m_binds)
+            m_q.bindValue(b.first, m_conn->ownsProcedures() ? Procedures::toStorage(b.second) : b.second);
+        if (!m_q.exec())
+            throw DbError(m_conn->errorText(m_q.lastError()));
+    }
     m_rowsAffected = m_q.numRowsAffected();
     if (select) {
         m_active = true;
@@ -573,6 +625,71 @@ void TQuery::run(bool select)
     } else {
         m_q.finish();
     }
+}
+
+void TQuery::setPage(int offset, int rows)
+{
+    m_pageOffset = qMax(0, offset);
+    m_pageRows = qMax(0, rows);
+}
+
+QString TQuery::pagedSql(const QString &engineSql, int offset, int rows, bool *applied)
+{
+    if (applied)
+        *applied = false;
+    QString sql = engineSql.trimmed();
+    while (sql.endsWith(u';'))
+        sql = sql.left(sql.size() - 1).trimmed();
+    // one statement, a query, and whether it limits itself already (TOP became LIMIT)
+    int depth = 0;
+    bool limited = false;
+    QString firstWord;
+    for (qsizetype k = 0; k < sql.size(); ++k) {
+        const QChar c = sql.at(k);
+        if (c == u'\'' || c == u'"' || c == u'[' || c == u'`') {
+            const QChar close = c == u'[' ? u']' : c;
+            const qsizetype end = sql.indexOf(close, k + 1);
+            if (end < 0)
+                return engineSql;
+            k = end;
+        } else if (c == u'-' && sql.mid(k, 2) == QLatin1String("--")) {
+            const qsizetype end = sql.indexOf(u'\n', k);
+            k = end < 0 ? sql.size() : end;
+        } else if (c == u'/' && sql.mid(k, 2) == QLatin1String("/*")) {
+            const qsizetype end = sql.indexOf(QLatin1String("*/"), k + 2);
+            if (end < 0)
+                return engineSql;
+            k = end + 1;
+        } else if (c == u'(') {
+            ++depth;
+        } else if (c == u')') {
+            --depth;
+        } else if (c == u';') {
+            return engineSql;   // several statements
+        } else if (c.isLetter() && (k == 0 || !(sql.at(k - 1).isLetterOrNumber() || sql.at(k - 1) == u'_' || sql.at(k - 1) == u'.'))) {
+            qsizetype e = k;
+            while (e < sql.size() && (sql.at(e).isLetterOrNumber() || sql.at(e) == u'_'))
+                ++e;
+            const QStringView word = QStringView(sql).mid(k, e - k);
+            if (firstWord.isEmpty())
+                firstWord = word.toString().toLower();
+            if (depth == 0 && (word.compare(QLatin1String("limit"), Qt::CaseInsensitive) == 0 || word.compare(QLatin1String("offset"), Qt::CaseInsensitive) == 0
+                               || word.compare(QLatin1String("fetch"), Qt::CaseInsensitive) == 0))
+                limited = true;
+            if (depth == 0 && (word.compare(QLatin1String("for"), Qt::CaseInsensitive) == 0 || word.compare(QLatin1String("into"), Qt::CaseInsensitive) == 0))
+                return engineSql;   // a locking read or SELECT INTO: left as written
+            k = e - 1;
+        }
+    }
+    if (firstWord != QLatin1String("select") && firstWord != QLatin1String("with"))
+        return engineSql;
+    const QString page = QStringLiteral("LIMIT %1 OFFSET %2").arg(rows).arg(offset);
+    if (applied)
+        *applied = true;
+    // a statement that limits its own rows keeps its limit inside, with its order
+    if (limited)
+        return QStringLiteral("SELECT * FROM (\n%1\n) AS pagina %2").arg(sql, page);
+    return sql + u'\n' + page;
 }
 
 void TQuery::open() { run(true); }

@@ -161,6 +161,14 @@ public:
     TADOConnection *connection() const { return m_conn; }
     QSqlQuery &raw() { return m_q; }
 
+    // Our engines only: the next runs read `rows` rows from row `offset` on (0 rows: all of them),
+    // limited in the statement itself, so the engine neither computes nor sends the others. A
+    // statement that cannot take the limit (not one SELECT) runs whole: pageApplied() tells.
+    void setPage(int offset, int rows);
+    bool pageApplied() const { return m_pageApplied; }
+    // A statement of our engines limited to those rows; the text unchanged when it cannot be.
+    static QString pagedSql(const QString &engineSql, int offset, int rows, bool *applied = nullptr);
+
 private:
     void run(bool select);
     TADOConnection *m_conn;
@@ -170,6 +178,9 @@ private:
     bool m_active = false;
     bool m_eof = true;
     int m_rowsAffected = 0;
+    int m_pageOffset = 0;
+    int m_pageRows = 0;
+    bool m_pageApplied = false;
 };
 
 struct ProcParam {

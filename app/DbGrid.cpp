@@ -122,6 +122,8 @@ void TQueryModel::open()
         m_query.setSql(m_sql);
         for (const auto &b : m_binds)
             m_query.bind(b.first, b.second);
+        // one row past the page tells whether there are more
+        m_query.setPage(0, paged() ? PageSize + 1 : 0);
         m_query.open();
         for (int i = 0; i < m_query.fieldCount(); ++i)
             m_fields << m_query.fieldName(i);
@@ -190,8 +192,10 @@ void TQueryModel::readPage()
     // the statement runs again and steps over the rows already shown; each page is one finished
     // statement, so a list left open never keeps another program (or this one) from writing
     const int skip = int(m_rows.size());
+    m_query.setPage(skip, PageSize + 1);
     m_query.open();
-    for (int i = 0; i < skip && !m_query.eof(); ++i)
+    // the engine skipped them when the statement took the limit; else they are stepped over
+    for (int i = 0; !m_query.pageApplied() && i < skip && !m_query.eof(); ++i)
         m_query.next();
     if (m_query.eof()) {
         endCursor();

@@ -18,12 +18,14 @@ enum TFormatoColunaDbGrid {
 // A list query shown in a data grid: T-SQL text with bound values, a current row (the grid's
 // selected row, read by field name as a dataset's current record), and rows read lazily.
 //
-// On the embedded engine rows are read a page at a time as the grid scrolls (canFetchMore/
-// fetchMore), so a list over a large table opens at once. No statement stays open between pages
-// (an open read would keep every writer, this program's included, from committing): each page runs
-// the statement again and steps over the rows already read. Rows written by others in between
-// may therefore show up shifted by a row. SQL Server cannot run another statement on the
-// connection while a cursor has rows pending, so there every row is read when the query opens.
+// On our engines (embedded and PostgreSQL) rows are read a page at a time as the grid scrolls
+// (canFetchMore/fetchMore), so a list over a large table opens at once. No statement stays open
+// between pages (an open read would keep every writer, this program's included, from committing):
+// each page runs the statement again, limited to that page (LIMIT/OFFSET), so the engine neither
+// computes nor sends the other rows. Rows written by others in between may therefore show up
+// shifted by a row, and so may rows whose ORDER BY values tie at a page's edge. SQL Server cannot
+// run another statement on the connection while a cursor has rows pending, so there every row is
+// read when the query opens.
 class TQueryModel : public QAbstractTableModel {
     Q_OBJECT
 public:

@@ -41,19 +41,25 @@ double newDemoCatalogue(int run)
     } else {
         p.server = QStringLiteral("embedded:") + dir.path();
     }
-    QElapsedTimer t;
-    t.start();
-    {
-        TADOConnection c;
-        c.open(p);
-    }
-    const double ms = t.nsecsElapsed() / 1e6;
-    if (TestEngine::postgres()) {
+    auto drop = [&] {
+        if (!TestEngine::postgres())
+            return;
         PgCatalog::Options o = PgCatalog::parse(p.server, p.database);
         o.user = p.login;
         o.sslMode = p.sslMode;
         PgCatalog::dropDatabase(o);
+    };
+    QElapsedTimer t;
+    t.start();
+    try {
+        TADOConnection c;
+        c.open(p);
+    } catch (...) {
+        drop();
+        throw;
     }
+    const double ms = t.nsecsElapsed() / 1e6;
+    drop();
     return ms;
 }
 
@@ -66,15 +72,21 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
 
     try {
-        QList<double> create;
-        for (int i = 0; i < 3; ++i)
-            create << newDemoCatalogue(i);
-        printf("new demo catalogue: median %.1f ms (3 runs)\n", median(create));
+        // a failing demo step is reported and the other measures still run
+        try {
+            QList<double> create;
+            for (int i = 0; i < 3; ++i)
+                create << newDemoCatalogue(i);
+            printf("new demo catalogue: median %.1f ms (3 runs)\n", median(create));
+        } catch (const DbError &e) {
+            printf("new demo catalogue: falhou: %s\n", qPrintable(e.message()));
+        }
 
-        TestCatalogue cat(true);
+        TestCatalogue cat;
         TADOConnection &c = cat.connection();
         cat.exec(QStringLiteral("CREATE TABLE tbgBench (idBench INTEGER PRIMARY KEY, nmBench VARCHAR(60), vlBench REAL, dtBench DATETIME);"
-                                "INSERT INTO tbgBench (idBench, nmBench, vlBench) VALUES (1, 'Primeiro', 0);"));
+                                "INSERT INTO tbgBench (idBench, nmBench, vlBench) VALUES (1, 'Primeiro', 0);"
+                                "INSERT INTO cntParametro (idParametro, nmParametro, vlBoolean) VALUES (8915, 'Medição', 0);"));
 
         QTemporaryDir dataDir;
         qputenv("VARNELO_DATA_DIR", dataDir.path().toUtf8());

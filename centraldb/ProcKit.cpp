@@ -216,8 +216,9 @@ QVariant now(const ProcContext &ctx)
 {
     // a server's own clock, shared by every workstation, unless the program's clock is fixed
     if (PgCatalog::isPostgres(ctx.db()) && !ServerClock::isFixed()) {
-        QSqlQuery q(ctx.db());
-        if (q.exec(QStringLiteral("SELECT statement_timestamp()::timestamp(3)")) && q.next())
+        // through the call's own path, so it travels with the call's savepoint
+        QSqlQuery q = const_cast<ProcContext &>(ctx).exec(QStringLiteral("SELECT statement_timestamp()::timestamp(3)"));
+        if (q.next())
             return dialect(ctx).dateTime(q.value(0).toDateTime());
     }
     return dialect(ctx).dateTime(ServerClock::now());

@@ -3,6 +3,7 @@
 #include "centraldb/ServerClock.h"
 #include "centraldb/SqliteHandle.h"
 #include "centraldb/postgres/PgCatalog.h"
+#include "centraldb/postgres/PgDirect.h"
 
 #include <QRandomGenerator>
 #include <QThread>
@@ -264,6 +265,16 @@ void ProcContext::setOut(const QString &name, const QVariant &value) { m_values-
 
 QSqlQuery ProcContext::exec(const QString &sql, const QVariantList &values)
 {
+    if (PgDirect::available(m_db)) {
+        // prepared once per session, and sent with the call's savepoint in one round trip
+        QVariantList stored;
+        stored.reserve(values.size());
+        for (const QVariant &v : values)
+            stored << Procedures::toStorage(v);
+        QSqlQuery q = PgDirect::exec(m_db, sql, stored);
+        m_lastAffected = q.numRowsAffected();
+        return q;
+    }
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (!q.prepare(sql))
@@ -345,43 +356,72 @@ QVariant call(QSqlDatabase db, const QString &name, QMap<QString, QVariant> &val
         it.value() = toStorage(it.value());
 
     const bool server = PgCatalog::isPostgres(db);
+    // on the server the statements that open, end and undo the call travel with the body's own
+    // (PgDirect): a call whose body wrote nothing sends none of them
+    const bool direct = server && PgDirect::available(db);
+    if (direct)
+        PgDirect::settle(db);   // a caller's BEGIN still waiting decides whether this call nests
     const bool nested = inTransaction(db);
     static QAtomicInteger<int> seq;
     const QString sp = QStringLiteral("proc_%1").arg(++seq);
+    const QString open = nested ? QStringLiteral("SAVEPOINT ") + sp : server ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE");
     // On the server two workstations may collide (a deadlock, a serialization failure): the
     // call is undone and run again a few times before the user hears of it.
     const int attempts = server ? 6 : 1;
     const QMap<QString, QVariant> given = values;
-    // after a failure: the call's writes go, the caller's transaction stays usable
-    auto undo = [&] {
-        QSqlQuery q(db);
-        if (nested) {
-            q.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + sp);
-            q.exec(QStringLiteral("RELEASE SAVEPOINT ") + sp);
+    auto send = [&](const QStringList &statements) {
+        if (direct) {
+            for (const QString &s : statements)
+                PgDirect::queue(db, s);
+            PgDirect::flush(db);
         } else {
-            q.exec(QStringLiteral("ROLLBACK"));
+            for (const QString &s : statements)
+                run(db, s);
         }
     };
+    // the call's writes go; the caller's transaction stays usable
+    auto rollback = [&] {
+        if (direct && PgDirect::unqueue(db, open))
+            return;   // nothing reached the server
+        send(nested ? QStringList{QStringLiteral("ROLLBACK TO SAVEPOINT ") + sp, QStringLiteral("RELEASE SAVEPOINT ") + sp} : QStringList{QStringLiteral("ROLLBACK")});
+    };
+    // after a failure: also when the server refuses the rollback itself (a lost connection)
+    auto undo = [&] {
+        try {
+            rollback();
+        } catch (const DbError &) {
+        }
+    };
+    bool retriedPlan = false;
     for (int attempt = 1;; ++attempt) {
-        run(db, nested ? QStringLiteral("SAVEPOINT ") + sp : server ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
+        if (direct)
+            PgDirect::queue(db, open);
+        else
+            run(db, open);
         ProcContext ctx(db, &values);
         try {
             def->body(ctx);
             const QVariant ret = values.value(QStringLiteral("@retorno"));
             if (!ret.isNull() && ret.toInt() == -1) {
-                run(db, nested ? QStringLiteral("ROLLBACK TO SAVEPOINT ") + sp : QStringLiteral("ROLLBACK"));
-                if (nested)
-                    run(db, QStringLiteral("RELEASE SAVEPOINT ") + sp);
+                rollback();
+            } else if (direct && PgDirect::unqueue(db, open)) {
+                // nothing was sent: nothing to end
+            } else if (direct && nested) {
+                PgDirect::queue(db, QStringLiteral("RELEASE SAVEPOINT ") + sp);   // goes with the next statement
             } else {
-                run(db, nested ? QStringLiteral("RELEASE SAVEPOINT ") + sp : QStringLiteral("COMMIT"));
+                send({nested ? QStringLiteral("RELEASE SAVEPOINT ") + sp : QStringLiteral("COMMIT")});
             }
             return ctx.returnValue;
         } catch (const DbError &e) {
             undo();
-            if (!e.isConflict() || attempt >= attempts)
+            // a statement prepared before a schema change may need preparing anew: once
+            const bool replan = e.sqlState() == QLatin1String("0A000") && !retriedPlan;
+            retriedPlan = retriedPlan || replan;
+            if (!replan && (!e.isConflict() || attempt >= attempts))
                 throw;
             values = given;
-            QThread::msleep(QRandomGenerator::global()->bounded(5, 20 * attempt));
+            if (!replan)
+                QThread::msleep(QRandomGenerator::global()->bounded(5, 20 * attempt));
         } catch (...) {
             undo();
             throw;

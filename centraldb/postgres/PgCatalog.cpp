@@ -3,6 +3,7 @@
 #include "centraldb/Procedures.h"
 #include "centraldb/Schema.h"
 #include "centraldb/Steps.h"
+#include "centraldb/postgres/PgDirect.h"
 #include "centraldb/postgres/PgFunctions.h"
 
 #include <QCryptographicHash>
@@ -299,6 +300,7 @@ void disconnect(const QString &connectionName)
         return;
     {
         QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+        PgDirect::forget(db);
         db.close();
     }
     QSqlDatabase::removeDatabase(connectionName);
@@ -398,11 +400,14 @@ void loadIdentities(QSqlDatabase db)
 ColumnOrigin columnOrigin(const QSqlQuery &q, int column)
 {
     ColumnOrigin out;
-    const QSqlResult *r = q.result();
-    const QVariant h = r ? r->handle() : QVariant();
-    if (!h.isValid() || (qstrcmp(h.typeName(), "PGresult*") != 0 && qstrcmp(h.typeName(), "pg_result*") != 0))
-        return out;
-    const PGresult *res = *static_cast<PGresult *const *>(h.constData());
+    const PGresult *res = static_cast<const PGresult *>(PgDirect::resultOf(q));
+    if (!res) {
+        const QSqlResult *r = q.result();
+        const QVariant h = r ? r->handle() : QVariant();
+        if (!h.isValid() || (qstrcmp(h.typeName(), "PGresult*") != 0 && qstrcmp(h.typeName(), "pg_result*") != 0))
+            return out;
+        res = *static_cast<PGresult *const *>(h.constData());
+    }
     if (!res || column < 0 || column >= PQnfields(res))
         return out;
     const Oid table = PQftable(res, column);
@@ -529,13 +534,17 @@ void migrate(QSqlDatabase db, bool demoForNew, const std::function<void(int, int
         }
         current = 0;
         resyncKeys(db);
+        PgDirect::discard(db);   // the demo's procedure calls end with the transaction
         exec(db, QStringLiteral("COMMIT"));
+        PgDirect::forget(db);    // statements prepared before the steps may read other columns now
     } catch (const DbError &e) {
+        PgDirect::discard(db);
         QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
         if (current == 0)
             throw;
         throw DbError(QStringLiteral("Falha ao atualizar o banco de dados %1 (passo %2): %3").arg(where(db)).arg(current).arg(e.message()));
     } catch (...) {
+        PgDirect::discard(db);
         QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
         throw;
     }

@@ -1,6 +1,7 @@
 // The PostgreSQL server form: the server text as the settings and the command line give it, and
 // the schema steps' DDL in the server's form.
 #include "centraldb/postgres/PgCatalog.h"
+#include "centraldb/postgres/PgDirect.h"
 
 #include <QtTest>
 
@@ -69,6 +70,29 @@ private slots:
         QFETCH(QString, postgres);
         const QStringList out = PgCatalog::ddl(sqlite + QStringLiteral(";\n-- a comment; with a semicolon\n"));
         QCOMPARE(out, QStringList{postgres});
+    }
+
+    // the procedures' '?' values as the server numbers them
+    void numberedPlaceholders_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<int>("count");
+        QTest::newRow("values") << "INSERT INTO t (a, b) VALUES (?,?)" << "INSERT INTO t (a, b) VALUES ($1,$2)" << 2;
+        QTest::newRow("none") << "SELECT 1" << "SELECT 1" << 0;
+        QTest::newRow("in texts and names") << "SELECT '?', \"a?\" FROM t WHERE x = ?" << "SELECT '?', \"a?\" FROM t WHERE x = $1" << 1;
+        QTest::newRow("doubled quote") << "SELECT 'it''s ?' || ?" << "SELECT 'it''s ?' || $1" << 1;
+        QTest::newRow("comments") << "SELECT ? -- why?\n, /* ? */ ?" << "SELECT $1 -- why?\n, /* ? */ $2" << 2;
+        QTest::newRow("casts") << "SELECT ?::text, a::int FROM t" << "SELECT $1::text, a::int FROM t" << 1;
+    }
+    void numberedPlaceholders()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, expected);
+        QFETCH(int, count);
+        int n = -1;
+        QCOMPARE(PgDirect::numbered(sql, &n), expected);
+        QCOMPARE(n, count);
     }
 };
 
