@@ -300,6 +300,14 @@ CREATE INDEX ixMovimentoTransferenciaEnviada ON estMovimento (idUsuario, dtMovim
 CREATE INDEX ixMovimentoItemLocalId ON estMovimento (idItemLocal, idMovimento);
 )";
 
+// Only a confirmed transfer-out names its entry: the index of idMovimentoConfirma keeps those rows
+// alone, so a search for the unconfirmed ones (IS NULL, most of the table) never walks it and the
+// planner takes the pending-transfer indexes instead.
+const char *kConfirmaPreenchido = R"(
+DROP INDEX ixMovimentoConfirma;
+CREATE INDEX ixMovimentoConfirmaPreenchido ON estMovimento (idMovimentoConfirma) WHERE idMovimentoConfirma IS NOT NULL;
+)";
+
 // Views with the names and formulas the windows read.
 const char *kViews = R"(
 CREATE VIEW vwestLocal AS
@@ -405,6 +413,7 @@ AreaParts inventoryArea()
                 // demo rows need every table above and the branches and users of the earlier areas
                 {390, main, QString(), Inventory::fillDemo},
                 {400, main, ddl({kTransfers}), nullptr},
+                {410, main, ddl({kConfirmaPreenchido}), nullptr},
                 {490, main, QString(), Inventory::fillDemoMovimentos},
             },
             Inventory::registerProcedures,

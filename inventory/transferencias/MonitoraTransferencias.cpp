@@ -33,12 +33,12 @@ QString TfrmMonitoraTransferencias::SqlConfirmar()
 {
     return QStringLiteral("Select M.idMovimento, IL.nmItem, IL.nmLocalCompleto As nmLocalOrigem, LE.nmLocalCompleto As nmLocalTransferencia,"
                           " M.dsMovimento, M.dtMovimento, M.vlMovimento, P.nmPessoa As nmUsuario"
-                          " From estMovimento M (NoLock)"
-                          " Inner Join estUsuarioLocal UL (NoLock) On UL.idLocal = M.idLocalTransferencia And UL.idUsuario = :idUsuario"
+                          " From estUsuarioLocal UL (NoLock)"
+                          " Inner Join estMovimento M (NoLock) On M.idLocalTransferencia = UL.idLocal"
                           " Inner Join vwItemLocal IL (NoLock) On IL.idItemLocal = M.idItemLocal"
                           " Inner Join vwestLocal LE (NoLock) On LE.idLocal = M.idLocalTransferencia"
                           " Left Join tbgPessoa P (NoLock) On P.idPessoa = M.idUsuario"
-                          " Where")
+                          " Where UL.idUsuario = :idUsuario And")
         + QLatin1String(kPendente) + QLatin1String(kSemSolicitacao) + QStringLiteral(" Order By M.dtMovimento Desc, M.idMovimento Desc");
 }
 
@@ -56,13 +56,13 @@ QString TfrmMonitoraTransferencias::SqlSolicitacoes()
 {
     return QStringLiteral("Select M.idMovimento, IL.nmItem, LE.nmLocalCompleto As nmLocalDestino, X.dsSolicitacao, X.dtSolicitacao,"
                           " PS.nmPessoa As nmUsuarioSolicita, M.dsMovimento, M.dtMovimento, M.vlMovimento, M.idUsuario"
-                          " From estMovimento M (NoLock)"
-                          " Inner Join estMovimentoTransferenciaExclusao X (NoLock) On X.idMovimento = M.idMovimento And X.dtAprovado Is Null"
+                          " From estMovimentoTransferenciaExclusao X (NoLock)"
+                          " Inner Join estMovimento M (NoLock) On M.idMovimento = X.idMovimento"
                           " Inner Join vwItemLocal IL (NoLock) On IL.idItemLocal = M.idItemLocal"
                           " Inner Join estUsuarioLocal UL (NoLock) On UL.idLocal = IL.idLocal And UL.idUsuario = :idUsuario"
                           " Inner Join vwestLocal LE (NoLock) On LE.idLocal = M.idLocalTransferencia"
                           " Left Join tbgPessoa PS (NoLock) On PS.idPessoa = X.idUsuarioSolicita"
-                          " Where")
+                          " Where X.dtAprovado Is Null And")
         + QLatin1String(kPendente) + QStringLiteral(" Order By M.dtMovimento Desc, M.idMovimento Desc");
 }
 
