@@ -86,10 +86,10 @@ INSERT INTO dbFolha.folFuncionario (idFuncionario, nmFuncionario) VALUES (1, 'FU
                  QStringLiteral("INSERT INTO frtTransferenciaVeiculo (idFilialSaida, idFilialEntrada, idVeiculo, dtTransferencia, dtAceite, idUsuarioAceite)"),
                  QStringLiteral("(i % 20) + 1, ((i + 7) % 20) + 1, (i % 1000) + 1, '2026-01-01 10:00:00.000', '2026-01-02 10:00:00.000', 1"));
     // one in a hundred still waiting
-    sql += QStringLiteral("UPDATE frtTransferenciaVeiculo SET dtAceite = NULL, idUsuarioAceite = NULL WHERE idTransferencia % 100 = 0;\n");
+    sql += QStringLiteral("UPDATE frtTransferenciaVeiculo SET dtAceite = NULL, idUsuarioAceite = NULL WHERE idTransferencia % 100 = 13;\n");
     sql += serie(10000, QStringLiteral("INSERT INTO estPatrimonio (idPatrimonio, cdEtiqueta, dsDescricao, vlValor)"), QStringLiteral("i, 'E' || i, 'BEM ' || i, 100"));
     sql += serie(50000, QStringLiteral("INSERT INTO estTransferencia (idPatrimonio, idLocalSaida, idLocalEntrada, dtCadastro, cdStatus)"),
-                 QStringLiteral("(i % 10000) + 1, (i % 1000) + 1, ((i + 3) % 1000) + 1, '2026-01-01 10:00:00.000', CASE WHEN i % 100 = 0 THEN 0 ELSE 1 END"));
+                 QStringLiteral("(i % 10000) + 1, (i % 1000) + 1, ((i + 3) % 1000) + 1, '2026-01-01 10:00:00.000', CASE WHEN i % 100 = 97 THEN 0 ELSE 1 END"));
     sql += serie(100000,
                  QStringLiteral("INSERT INTO funOS (cdOS, dtOS, idStatusOS, idPessoaSolicitante, idPessoaFalecida, idFilial, idFilialDestino, dtExecutada)"),
                  QStringLiteral("i, '2026-01-01 10:00:00.000', CASE WHEN i % 100 = 0 THEN 2 WHEN i % 100 = 1 THEN 1 ELSE 3 END, 2, 3, (i % 20) + 1, "
@@ -99,7 +99,7 @@ INSERT INTO dbFolha.folFuncionario (idFuncionario, nmFuncionario) VALUES (1, 'FU
     sql += serie(50000,
                  QStringLiteral("INSERT INTO dbFolha.folFardamentoSolicitacao (idSolicitacaoFardamento, idItem, qtSolicitada, qtEnviada, dtEnviada, dtRecebida)"),
                  QStringLiteral("(i % 20000) + 1, (i % 1000) + 1, 1, 1, '2026-01-02 10:00:00.000', '2026-01-03 10:00:00.000'"));
-    sql += QStringLiteral("UPDATE dbFolha.folFardamentoSolicitacao SET dtRecebida = NULL WHERE idFardamentoSolicitacao % 100 = 0;\n");
+    sql += QStringLiteral("UPDATE dbFolha.folFardamentoSolicitacao SET dtRecebida = NULL WHERE idFardamentoSolicitacao % 100 = 1;\n");
     sql += serie(20000, QStringLiteral("INSERT INTO dbTrevamo.pedido (idPedido, idFilial, idUsuarioPedido, dtPedido)"), QStringLiteral("i, (i % 20) + 1, 1, '2026-01-01 10:00:00.000'"));
     sql += serie(20000, QStringLiteral("INSERT INTO dbTrevamo.OrdemCompra_Pedido (idPedido, idOrdemCompra)"), QStringLiteral("i, i"));
     sql += serie(100000,

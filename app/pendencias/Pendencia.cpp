@@ -99,12 +99,13 @@ TfrmPendencia::Consulta TfrmPendencia::consulta(int idTipoAviso)
         return {QStringLiteral(
                     "SELECT M.dtMovimento AS Dia, CONCAT(LD.nmLocal, ' - ', FD.nmFilial) AS Local, I.nmItem AS Item, 'TRANSFERÊNCIA' AS Tipo "
                     "FROM estMovimento M (NoLock) "
-                    "INNER JOIN estUsuarioLocal UL (NoLock) ON UL.idLocal = M.idLocalTransferencia AND UL.idUsuario = :idUsuario "
                     "INNER JOIN estItemLocal IL (NoLock) ON IL.idItemLocal = M.idItemLocal "
                     "INNER JOIN estItem I (NoLock) ON I.idItem = IL.idItem "
                     "INNER JOIN estLocal LD (NoLock) ON LD.idLocal = M.idLocalTransferencia "
                     "INNER JOIN tbgFilial FD (NoLock) ON FD.idFilial = LD.idFilial "
+                    // the user's locations as a list: the pending transfers are then read through their own index
                     "WHERE M.idTipoMovimento = 50 AND M.idMovimentoConfirma IS NULL "
+                    "AND M.idLocalTransferencia IN (SELECT UL.idLocal FROM estUsuarioLocal UL (NoLock) WHERE UL.idUsuario = :idUsuario) "
                     "AND NOT EXISTS (SELECT 1 FROM estMovimentoTransferenciaExclusao X (NoLock) WHERE X.idMovimento = M.idMovimento AND X.dtAprovado IS NULL) "
                     "UNION ALL "
                     "SELECT M.dtMovimento AS Dia, CONCAT(FO.nmFilial, ' - ', LO.nmLocal) AS Local, I.nmItem AS Item, 'EXCLUSÃO' AS Tipo "
