@@ -72,34 +72,49 @@ bool TfrmProtocolosConcluidosOuRejeitados::FormKeyDown(QKeyEvent *event)
     return false;
 }
 
-int TfrmProtocolosConcluidosOuRejeitados::Carrega()
+QString TfrmProtocolosConcluidosOuRejeitados::SqlLista()
 {
-    m_carregada = true;
-    lsvProtocolos->clear();
     const QString campos = QStringLiteral("P.idProtocolo, P.nnProtocolo, P.dtProtocolo, P.dsTitulo, P.idStatusSolicitacao, P.idStatusProducao, ");
     const QString de = QStringLiteral(" from proProtocolo P (NoLock)"
                                       " join proStatusSolicitacao SS (NoLock) on SS.idStatusSolicitacao = P.idStatusSolicitacao"
                                       " join proStatusProducao SP (NoLock) on SP.idStatusProducao = P.idStatusProducao");
-    TQuery q(QStringLiteral("select ") + campos + QStringLiteral("SP.nmStatusProducao as nmStatus") + de
+    return QStringLiteral("select ") + campos + QStringLiteral("SP.nmStatusProducao as nmStatus") + de
              + QStringLiteral(" where P.idSolicitante = :idSolicitante1 and P.idStatusProducao in (6, 11)"
                               " union select ")
              + campos + QStringLiteral("SS.nmStatusSolicitacao as nmStatus") + de
              + QStringLiteral(" where P.idSolicitante = :idSolicitante2 and P.idStatusSolicitacao = 3"
                               " and (P.flRejeicaoLida is null or P.flRejeicaoLida = 0)"
-                              " order by 3 desc, 1 desc"));
+                              " order by 3 desc, 1 desc");
+}
+
+int TfrmProtocolosConcluidosOuRejeitados::Carrega()
+{
+    m_carregada = true;
+    lsvProtocolos->clear();
+    TQuery q(SqlLista());
     q.bind(QStringLiteral("idSolicitante1"), Geral().idUsuario);
     q.bind(QStringLiteral("idSolicitante2"), Geral().idUsuario);
-    for (q.open(); !q.eof(); q.next()) {
-        const qint64 numero = q.field(QStringLiteral("nnProtocolo")).asInteger();
-        auto *item = new QTreeWidgetItem(lsvProtocolos, {QString::number(numero).rightJustified(6, u'0'),
-                                                         q.field(QStringLiteral("dtProtocolo")).asDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm")),
-                                                         q.field(QStringLiteral("dsTitulo")).asString(), q.field(QStringLiteral("nmStatus")).asString().trimmed()});
-        item->setData(0, IdProtocolo, int(q.field(QStringLiteral("idProtocolo")).asInteger()));
+    // the rows go in at once: one insertion for the whole list
+    QList<QTreeWidgetItem *> itens;
+    q.open();
+    // columns looked up once, not per row
+    const int cId = q.fieldIndex(QStringLiteral("idProtocolo")), cNn = q.fieldIndex(QStringLiteral("nnProtocolo")),
+              cDt = q.fieldIndex(QStringLiteral("dtProtocolo")), cTit = q.fieldIndex(QStringLiteral("dsTitulo")),
+              cSt = q.fieldIndex(QStringLiteral("nmStatus")), cSol = q.fieldIndex(QStringLiteral("idStatusSolicitacao")),
+              cProd = q.fieldIndex(QStringLiteral("idStatusProducao"));
+    for (; !q.eof(); q.next()) {
+        const qint64 numero = q.field(cNn).asInteger();
+        auto *item = new QTreeWidgetItem(QStringList{QString::number(numero).rightJustified(6, u'0'),
+                                                     q.field(cDt).asDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm")),
+                                                     q.field(cTit).asString(), q.field(cSt).asString().trimmed()});
+        item->setData(0, IdProtocolo, int(q.field(cId).asInteger()));
         item->setData(0, NnProtocolo, numero);
-        item->setData(0, StatusSolicitacao, int(q.field(QStringLiteral("idStatusSolicitacao")).asInteger()));
-        item->setData(0, StatusProducao, int(q.field(QStringLiteral("idStatusProducao")).asInteger()));
+        item->setData(0, StatusSolicitacao, int(q.field(cSol).asInteger()));
+        item->setData(0, StatusProducao, int(q.field(cProd).asInteger()));
+        itens << item;
     }
     q.close();
+    lsvProtocolos->addTopLevelItems(itens);
     lsvProtocolos->clearSelection();
     lsvProtocolos->setCurrentItem(nullptr);
     lsvProtocolosSelectItem();

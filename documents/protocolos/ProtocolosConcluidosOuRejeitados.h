@@ -20,6 +20,8 @@ public:
 
     // Fills the list; answers how many rows it has.
     int Carrega();
+    // The list's query (:idSolicitante1 and :idSolicitante2 are the session user).
+    static QString SqlLista();
 
     void lsvProtocolosSelectItem();
     void lsvProtocolosDblClick();
