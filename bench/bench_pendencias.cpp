@@ -109,13 +109,13 @@ INSERT INTO dbFolha.folFuncionario (idFuncionario, nmFuncionario) VALUES (1, 'FU
     cat.exec(QStringLiteral(R"(
 INSERT INTO segVisibilidadeFilial (idUsuario, idFilial) VALUES (1, 1), (1, 2), (1, 3), (1, 4), (1, 5);
 INSERT INTO segUsuarioBloqueioAvisos (idUsuario, idTipoAviso, qtVisto, qtBloqueia) VALUES (1, 1, 0, 3), (1, 2, 0, 3), (1, 3, 0, 3), (1, 4, 0, 3), (1, 5, 0, 3), (1, 6, 0, 3), (1, 8, 0, 3);
-ANALYZE;
 )"));
     // the user's 50 locations, spread over the first hundred (the ones with stock)
     QString locais;
     for (int l = 1; l <= 100; l += 2)
         locais += QStringLiteral("INSERT INTO estUsuarioLocal (idUsuario, idLocal) VALUES (1, %1);\n").arg(l);
     cat.exec(locais);
+    cat.exec(QStringLiteral("ANALYZE"));
     std::printf("carga: %lld movimentos em %.0f ms\n", cat.scalar(QStringLiteral("select count(*) from estMovimento")).toLongLong(), carga.nsecsElapsed() / 1e6);
 
     svc.local().idUsuario = 1;
