@@ -5,6 +5,7 @@
 #include "app/pendencias/Pendencias.h"
 #include "documents/DownloadAtualizacao.h"
 #include "documents/Janelas.h"
+#include "fleet/Janelas.h"
 #include "inventory/Janelas.h"
 #include "reports/ListagensBasicas.h"
 
@@ -16,6 +17,7 @@ int main(int argc, char *argv[])
     Inventario::registraJanelas();
     Enderecos::registraJanelas();
     Documentos::registraJanelas();
+    Frota::registraJanelas();
     Pendencias::registra();
     ListagensBasicas::registra();
     return app.run([] { return new TfrmPrincipal(); });
