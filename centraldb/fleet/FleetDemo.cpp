@@ -42,6 +42,8 @@ void fillDemo(QSqlDatabase &db)
 {
     const QDateTime agora = ServerClock::now();
     const auto dia = [&](int dias) { return ServerClock::toStorage(QDateTime(agora.date().addDays(dias), QTime(9, 30))); };
+    // dates the window keeps without a time of day
+    const auto data = [&](int dias) { return ServerClock::toStorage(QDateTime(agora.date().addDays(dias), QTime(0, 0))); };
 
     run(db, QStringLiteral("INSERT INTO frtMarca (idMarca, nmMarca) VALUES (1, 'TORVANE'), (2, 'ESCALDO'), (3, 'VIRMONT'), (4, 'BRAXEL')"));
     run(db, QStringLiteral("INSERT INTO frtModelo (idModelo, nmModelo, idMarca) VALUES "
@@ -118,8 +120,8 @@ void fillDemo(QSqlDatabase &db)
              tf == 2 ? QStringLiteral("DIESEL") : QStringLiteral("GASOLINA/ÁLCOOL"), QLatin1String(cores[i % 6]), QStringLiteral("MT%1").arg(i * 31337),
              tf == 2 ? QStringLiteral("CARGA") : QStringLiteral("PASSAGEIRO"), tipoVeiculo, tf, sub, marca, modelo, filial, i % 4 == 0 ? cidade2 : cidade,
              i % 2, i % 2 ? QVariant(89.9) : QVariant(), i % 3 == 0 ? 1 : 0, 300 + (i % 4) * 100, 40000.0 + i * 2500, inativo ? 1 : 0,
-             inativo ? QVariant(dia(-20 - i)) : QVariant(), inativo ? QVariant(QStringLiteral("VENDIDO EM LEILÃO")) : QVariant(),
-             inativo ? 4 : (i == 7 ? 3 : (i == 8 ? 2 : 1)), QStringLiteral("%1").arg(200000 + i), dia(-1500 + i * 30), 45000.0 + i * 3000,
+             inativo ? QVariant(data(-20 - i)) : QVariant(), inativo ? QVariant(QStringLiteral("VENDIDO EM LEILÃO")) : QVariant(),
+             inativo ? 4 : (i == 7 ? 3 : (i == 8 ? 2 : 1)), QStringLiteral("%1").arg(200000 + i), data(-1500 + i * 30), 45000.0 + i * 3000,
              QStringLiteral("NF %1").arg(5000 + i), QStringLiteral("11222333000181"), motorista ? QVariant(motorista) : QVariant()});
         // every vehicle has its registration document but the last
         if (i != 30)
