@@ -1,4 +1,5 @@
 #include "app/ProcedimentosEmpresa.h"
+#include "app/RegistroJanelas.h"
 #include "app/Geral.h"
 
 #include <QHBoxLayout>
@@ -97,6 +98,11 @@ void TfrmVisualizaProcedimentosEmpresa::btnVisualizarClick()
     const QString url = EnderecoProcedimento(item->data(Qt::UserRole).toString());
     if (url.isEmpty()) {
         g.MSG_OK(QStringLiteral("O endereço do servidor web não está configurado."), true);
+        return;
+    }
+    // inside the program when the document viewer is built in; the desktop's browser otherwise
+    if (RegistroJanelas::existeChamada(QStringLiteral("TfrmVisualizaArquivo"))) {
+        RegistroJanelas::chama(QStringLiteral("TfrmVisualizaArquivo"), {{QStringLiteral("endereco"), url}});
         return;
     }
     if (!g.AbreEndereco(url))

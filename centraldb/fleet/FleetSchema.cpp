@@ -228,7 +228,7 @@ CREATE TABLE frtSeguro (
   dtPagamento DATETIME,
   idSeguradora INTEGER NOT NULL REFERENCES frtSeguradora(idSeguradora),
   idVeiculo INTEGER REFERENCES frtVeiculo(idVeiculo),
-  dsCobertura TEXT
+  dsCobertura VARCHAR(8000)
 );
 )";
 
@@ -252,8 +252,8 @@ CREATE TABLE frtVeiculoBAK (
   cdOperacao CHAR(1) NOT NULL,
   nmLogin VARCHAR(50),
   idVeiculo INTEGER NOT NULL,
-  dsAntes TEXT,
-  dsDepois TEXT
+  dsAntes VARCHAR(8000),
+  dsDepois VARCHAR(8000)
 );
 CREATE INDEX ixVeiculoBAKVeiculo ON frtVeiculoBAK (idVeiculo, dtBak);
 )";

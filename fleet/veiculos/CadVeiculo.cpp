@@ -1122,7 +1122,8 @@ void TfrmCadVeiculo::VisualizaArquivo()
                            {{QStringLiteral("parent"), QVariant::fromValue<QWidget *>(this)},
                             {QStringLiteral("bucket"), Bucket},
                             {QStringLiteral("pasta"), Pasta},
-                            {QStringLiteral("arquivos"), QVariantList{QVariantMap{{QStringLiteral("nome"), it->text(0)}, {QStringLiteral("nmArquivo"), it->text(2)}}}}});
+                            {QStringLiteral("arquivos"), QStringList{it->text(2)}},
+                            {QStringLiteral("nomes"), QStringList{it->text(0)}}});
 }
 
 void TfrmCadVeiculo::EscolheCondutor()

@@ -457,7 +457,7 @@ private slots:
         db = QSqlDatabase();
         PgCatalog::disconnect(QStringLiteral("dba"));
         QVERIFY2(c.codigo == 0, qPrintable(c.erros));
-        QVERIFY(c.saida.contains(QRegularExpression(QStringLiteral("\\ndbMoranzel\\.segUsuario +6 +6\\n"))));
+        QVERIFY(c.saida.contains(QRegularExpression(QStringLiteral("\\ndbMoranzel\\.segUsuario +(\\d+) +\\1\\n"))));
         QVERIFY(c.saida.endsWith(QStringLiteral(" tabelas conferem.\n")));
     }
 

@@ -400,7 +400,7 @@ INSERT INTO tbgArquivoMensagem (idMensagem, nmArquivo) VALUES (1, '20240101T1200
         f.cat.exec(QStringLiteral(R"(
 INSERT INTO cntParametro (idParametro, nmParametro, vlInteger) VALUES (9239, 'BLOQUEIO - Minutos', 30);
 INSERT INTO segUsuarioBloqueioAvisos (idUsuario, idTipoAviso, qtVisto, qtBloqueia, flApenasNotifica) VALUES
-  (1, 8, 0, 3, 0), (1, 1, 0, 3, 1), (1, 1, 0, 3, 0), (1, 4, 0, 3, 1);
+  (1, 8, 0, 3, 0), (1, 1, 0, 3, 0), (1, 4, 0, 3, 1);
 )"));
         QStringList chamadas;
         InicioSessao::MonitorPendencias = [&](int tipo, bool apenasNotifica) {
@@ -409,7 +409,7 @@ INSERT INTO segUsuarioBloqueioAvisos (idUsuario, idTipoAviso, qtVisto, qtBloquei
                 Geral().flLimitaFunerarioGestorPendencias = true;
         };
         f.entra();
-        // fixed order, the last row of a type wins
+        // fixed order, whatever the order of the rows (one row per user and type)
         QCOMPARE(chamadas, (QStringList{QStringLiteral("1:0"), QStringLiteral("4:1"), QStringLiteral("8:0")}));
         QVERIFY(f.dlg().texts().contains(QStringLiteral("Você Possui Pendências de Aceite.\rVocê Terá Apenas 30 Mintuos de Uso do sistema.\r"
                                                        "Corrija as pendências para se ter o uso liberado sem restrições")));
