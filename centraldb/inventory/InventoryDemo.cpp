@@ -1,4 +1,5 @@
 #include "centraldb/DbError.h"
+#include "centraldb/DemoRows.h"
 #include "centraldb/inventory/InventoryInternal.h"
 #include "centraldb/ProcKit.h"
 #include "centraldb/ServerClock.h"
@@ -20,17 +21,7 @@ namespace Inventory {
 
 namespace {
 
-QSqlQuery run(QSqlDatabase &db, const QString &sql, const QVariantList &values = {})
-{
-    QSqlQuery q(db);
-    if (!q.prepare(sql))
-        throw DbError(q.lastError().databaseText() + QStringLiteral(" [") + sql + u']');
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    if (!q.exec())
-        throw DbError(q.lastError().databaseText() + QStringLiteral(" [") + sql + u']');
-    return q;
-}
+QSqlQuery run(QSqlDatabase &db, const QString &sql, const QVariantList &values = {}) { return Schema::demoExec(db, sql, values); }
 
 // The driver describes a table on either engine (no columns: no such table). The name goes in
 // lower case, as a server folds an unquoted name; SQLite ignores the letter case.

@@ -1,4 +1,5 @@
 #include "centraldb/DbError.h"
+#include "centraldb/DemoRows.h"
 #include "centraldb/ProcKit.h"
 #include "centraldb/ServerClock.h"
 #include "centraldb/orders/OrdersInternal.h"
@@ -17,17 +18,7 @@ namespace Orders {
 
 namespace {
 
-QSqlQuery run(QSqlDatabase &db, const QString &sql, const QVariantList &values = {})
-{
-    QSqlQuery q(db);
-    if (!q.prepare(sql))
-        throw DbError(q.lastError().databaseText() + QStringLiteral(" [") + sql + u']');
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    if (!q.exec())
-        throw DbError(q.lastError().databaseText() + QStringLiteral(" [") + sql + u']');
-    return q;
-}
+QSqlQuery run(QSqlDatabase &db, const QString &sql, const QVariantList &values = {}) { return Schema::demoExec(db, sql, values); }
 
 QVariant scalar(QSqlDatabase &db, const QString &sql, const QVariantList &values = {})
 {
