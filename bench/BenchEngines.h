@@ -16,6 +16,9 @@
 //         ...   // the child: measures on the engine of this process
 //     }
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QList>
+#include <algorithm>
 #include <QDir>
 #include <QFileInfo>
 #include <QMap>
@@ -26,6 +29,26 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <cstdio>
+
+// The median of a set of timings, and the median of running f several times (milliseconds).
+inline double median(QList<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.isEmpty() ? 0 : v[v.size() / 2];
+}
+
+template <class F>
+double mede(F &&f, int vezes = 9)
+{
+    QList<double> t;
+    for (int k = 0; k < vezes; ++k) {
+        QElapsedTimer e;
+        e.start();
+        f();
+        t << e.nsecsElapsed() / 1e6;
+    }
+    return median(t);
+}
 
 namespace BenchEngines {
 

@@ -14,29 +14,6 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace {
-
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v[v.size() / 2];
-}
-
-template <class F>
-double mede(F &&f, int vezes = 9)
-{
-    QList<double> t;
-    for (int k = 0; k < vezes; ++k) {
-        QElapsedTimer e;
-        e.start();
-        f();
-        t << e.nsecsElapsed() / 1e6;
-    }
-    return median(t);
-}
-
-}
-
 int main(int argc, char **argv)
 {
     if (const int status = BenchEngines::runBoth(argc, argv); status >= 0)

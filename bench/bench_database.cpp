@@ -19,12 +19,6 @@
 
 namespace {
 
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v[v.size() / 2];
-}
-
 // A new catalogue with demo data, made the way the program makes one: every schema step and the
 // demo rows (on the server, a new database each time, dropped afterwards).
 double newDemoCatalogue(int run)

@@ -22,25 +22,6 @@
 
 namespace {
 
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v[v.size() / 2];
-}
-
-template <class F>
-double mede(F &&f, int vezes)
-{
-    QList<double> t;
-    for (int k = 0; k < vezes; ++k) {
-        QElapsedTimer e;
-        e.start();
-        f();
-        t << e.nsecsElapsed() / 1e6;
-    }
-    return median(t);
-}
-
 QByteArray foto()
 {
     QImage img(4000, 3000, QImage::Format_RGB32);

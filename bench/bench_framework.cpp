@@ -18,12 +18,6 @@
 
 namespace {
 
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v[v.size() / 2];
-}
-
 class TfrmCadBench : public TfrmCad_SP {
 public:
     TfrmCadBench()

@@ -16,25 +16,6 @@
 
 namespace {
 
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v[v.size() / 2];
-}
-
-template <class F>
-double mede(F &&f, int vezes = 9)
-{
-    QList<double> t;
-    for (int k = 0; k < vezes; ++k) {
-        QElapsedTimer e;
-        e.start();
-        f();
-        t << e.nsecsElapsed() / 1e6;
-    }
-    return median(t);
-}
-
 // INSERT ... SELECT over i = 1..n, in each engine's form.
 QString serie(int n, const QString &insert, const QString &select)
 {
