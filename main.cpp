@@ -3,6 +3,7 @@
 #include "addresses/Janelas.h"
 #include "app/Principal.h"
 #include "app/pendencias/Pendencias.h"
+#include "assets/Janelas.h"
 #include "documents/DownloadAtualizacao.h"
 #include "documents/Janelas.h"
 #include "fleet/Janelas.h"
@@ -18,6 +19,7 @@ int main(int argc, char *argv[])
     Enderecos::registraJanelas();
     Documentos::registraJanelas();
     Frota::registraJanelas();
+    Patrimonio::registraJanelas();
     Pendencias::registra();
     ListagensBasicas::registra();
     return app.run([] { return new TfrmPrincipal(); });

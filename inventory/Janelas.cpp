@@ -48,6 +48,8 @@ void registraJanelas()
     registraForm<TfrmTransferencia>();
     registraForm<TfrmMonitoraTransferencias>();
     registraJanelasOrdens();
+    registraJanelasCompras();
+    registraJanelasBalanco();
 }
 
 }

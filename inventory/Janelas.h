@@ -5,4 +5,8 @@ namespace Inventario {
 void registraJanelas();
 // The service-order windows (inventory/ordens/), called by registraJanelas.
 void registraJanelasOrdens();
+// Purchases, corrections and apportionment (inventory/compras/).
+void registraJanelasCompras();
+// Stock counts and item access rules (inventory/balanco/, inventory/acessos/).
+void registraJanelasBalanco();
 }

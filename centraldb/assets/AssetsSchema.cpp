@@ -1,4 +1,5 @@
 #include "centraldb/Steps.h"
+#include "centraldb/assets/AssetsInternal.h"
 
 // Tagged assets and their transfers between tagged locations. The first step holds what the
 // pending-acceptance watch reads (the asset's description, tag and value, a request waiting for
@@ -42,7 +43,15 @@ CREATE INDEX ixTransferenciaPendente ON estTransferencia (idLocalEntrada, dtCada
 AreaParts assetsArea()
 {
     const QString main = QStringLiteral("main");
-    return {Area::Assets, {{4000, main, ddl({kAssets}), nullptr}}, nullptr, {}};
+    AreaParts parts{Area::Assets,
+                    {{4000, main, ddl({kAssets}), nullptr}},
+                    [] {
+                        Assets::registerProcedures();
+                        Assets::registerProceduresTransferencias();
+                    },
+                    {}};
+    parts.steps << Assets::stepsTransferencias();
+    return parts;
 }
 
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QSqlDatabase>
 #include <QString>
+#include "centraldb/Schema.h"
 
 // Pieces of the inventory area shared by its schema, procedures and demo data.
 namespace Inventory {
@@ -18,5 +19,12 @@ void registerProcedures();
 void fillDemo(QSqlDatabase &db);
 // Transfers awaiting acceptance, item blocks per type and short-description movements.
 void fillDemoMovimentos(QSqlDatabase &db);
+
+// Purchases, corrections, apportionment and instalment prices: steps 500-599.
+QList<SchemaStep> stepsCompras();
+void registerProceduresCompras();
+// Stock counts and item access rules: steps 600-699.
+QList<SchemaStep> stepsBalanco();
+void registerProceduresBalanco();
 
 }

@@ -403,7 +403,7 @@ WHERE V.idUsuario IS NOT NULL;
 AreaParts inventoryArea()
 {
     const QString main = QStringLiteral("main");
-    return {Area::Inventory,
+    AreaParts parts{Area::Inventory,
             {
                 {300, main, ddl({kRegistries}), nullptr},
                 {310, main, ddl({kCatalog}), nullptr},
@@ -416,8 +416,14 @@ AreaParts inventoryArea()
                 {410, main, ddl({kConfirmaPreenchido}), nullptr},
                 {490, main, QString(), Inventory::fillDemoMovimentos},
             },
-            Inventory::registerProcedures,
+            [] {
+                Inventory::registerProcedures();
+                Inventory::registerProceduresCompras();
+                Inventory::registerProceduresBalanco();
+            },
             {}};
+    parts.steps << Inventory::stepsCompras() << Inventory::stepsBalanco();
+    return parts;
 }
 
 }

@@ -1,0 +1,11 @@
+#include "assets/Janelas.h"
+
+namespace Patrimonio {
+
+void registraJanelas()
+{
+    registraJanelasTombamento();
+    registraJanelasTransferencias();
+}
+
+}

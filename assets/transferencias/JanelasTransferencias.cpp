@@ -1,0 +1,10 @@
+#include "app/RegistroForm.h"
+#include "assets/Janelas.h"
+
+namespace Patrimonio {
+
+void registraJanelasTransferencias()
+{
+}
+
+}

@@ -1,0 +1,9 @@
+#include "centraldb/assets/AssetsInternal.h"
+
+namespace Assets {
+
+void registerProcedures()
+{
+}
+
+}

@@ -1,0 +1,10 @@
+#include "app/RegistroForm.h"
+#include "inventory/Janelas.h"
+
+namespace Inventario {
+
+void registraJanelasBalanco()
+{
+}
+
+}
