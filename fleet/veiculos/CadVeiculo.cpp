@@ -1,4 +1,5 @@
 #include "fleet/veiculos/CadVeiculo.h"
+#include "framework/Destaque.h"
 #include "app/Formatos.h"
 #include "app/Geral.h"
 #include "app/Permissoes.h"
@@ -582,6 +583,14 @@ void TfrmCadVeiculo::cmbTipoFrotaChange()
         edtNumero->setText(NumeroVeiculo());
     else if (escolhido == idTipoFrota)
         edtNumero->setText(nnVeiculo);
+    RealcaPrefixo();
+}
+
+// The fleet type's part of the number stands out.
+void TfrmCadVeiculo::RealcaPrefixo()
+{
+    const auto it = TipoFrota.constFind(TGeral::CbbChave(cmbTipoFrota));
+    Destaque::Realca(edtNumero, it == TipoFrota.constEnd() ? QString() : QString::number(it->nnTipoFrota));
 }
 
 // ---------- showing a record ----------
@@ -679,6 +688,8 @@ void TfrmCadVeiculo::SetFields()
         CalculaCustos();
     if (nnVeiculo == QLatin1String("0"))
         cmbTipoFrotaChange();
+    else
+        RealcaPrefixo();
     MontaObservacoes();
     MontaArquivos();
     MontaManutencao();
@@ -827,6 +838,7 @@ bool TfrmCadVeiculo::Valida()
             Geral().MSG_OK(QStringLiteral("Já existe um veículo cadastrado com esse número.\rUm novo numero será gerado!"));
             CarregaTiposFrota();
             edtNumero->setText(NumeroVeiculo());
+            RealcaPrefixo();
             edtPlaca->setFocus();
             return false;
         }

@@ -91,6 +91,7 @@ public:
     void CarregaTiposFrota();
     // The number for the chosen fleet type: prefix and the next sequence (at least 3 digits).
     QString NumeroVeiculo() const;
+    void RealcaPrefixo();
     void cmbTipoFrotaChange();
     // Chooses the registration document (nothing is uploaded before saving).
     void EscolheDocumento(const QString &caminho);

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QImage>
 #include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -129,6 +130,15 @@ void TestVeiculo::numeroNovo()
     escolhe(w.cmbTipoFrota, tipo);
     w.cmbTipoFrotaChange();
     QCOMPARE(w.edtNumero->text(), numero);
+    // the fleet type's prefix is drawn in red
+    const QImage img = w.edtNumero->grab().toImage();
+    bool vermelho = false;
+    for (int y = 0; y < img.height() && !vermelho; ++y)
+        for (int x = 0; x < img.width() && !vermelho; ++x) {
+            const QColor c = img.pixelColor(x, y);
+            vermelho = c.red() > 150 && c.green() < 90 && c.blue() < 90;
+        }
+    QVERIFY(vermelho);
 }
 
 void TestVeiculo::numeroTomadoNoMeioTempo()
