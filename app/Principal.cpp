@@ -587,6 +587,9 @@ void TfrmPrincipal::AposLogin()
 void TfrmPrincipal::PassosDeInicioDeSessao()
 {
     m_inicioPendente = false;
+    // the welcome and message windows give the focus back to this window: its activation must not
+    // run the session's checks before their turn below (they would run twice)
+    PrimeiraExecucao = false;
     if (!Local || !Local->Logado || Encerrado())
         return;
     if (Local->ContinuaAposLogin && Local->Ini->mensagemUltimaVersao(Local->nmSistema) != Local->Versao)

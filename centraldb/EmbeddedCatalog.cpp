@@ -1,4 +1,5 @@
 #include "centraldb/EmbeddedCatalog.h"
+#include "centraldb/StepCheck.h"
 #include "centraldb/DbError.h"
 #include "centraldb/Schema.h"
 #include "centraldb/SqliteFunctions.h"
@@ -97,29 +98,12 @@ QSet<int> appliedSteps(QSqlDatabase db, const QString &cat)
     return out;
 }
 
-// A catalogue changed by a newer program must not be written by this one: it holds a step this
-// program does not know (or, before the list existed, a higher number than it knows).
+// A catalogue changed by a newer program must not be written by this one.
 void refuseNewer(QSqlDatabase db)
 {
-    QMap<QString, QSet<int>> known;
-    QMap<QString, int> highest;
-    for (const SchemaStep &step : Schema::steps()) {
-        known[catalogueOf(step)].insert(step.version);
-        highest[catalogueOf(step)] = qMax(highest.value(catalogueOf(step)), step.version);
-    }
-    for (auto it = known.begin(); it != known.end(); ++it) {
-        int unknown = userVersion(db, it.key()) > highest.value(it.key()) ? userVersion(db, it.key()) : 0;
-        if (!unknown && hasTable(db, it.key(), kSteps))
-            for (int n : appliedSteps(db, it.key()))
-                if (!it.value().contains(n))
-                    unknown = qMax(unknown, n);
-        if (unknown)
-            throw DbError(QStringLiteral("O banco de dados %1 foi atualizado por uma versão mais nova do programa (passo %2; este programa conhece até o passo %3). "
-                                         "Atualize o programa para continuar.")
-                              .arg(QDir::toNativeSeparators(EmbeddedCatalog::fileOf(db, it.key())))
-                              .arg(unknown)
-                              .arg(highest.value(it.key())));
-    }
+    Schema::refuseNewer(catalogueOf, [&](const QString &cat) { return hasTable(db, cat, kSteps) ? appliedSteps(db, cat) : QSet<int>(); },
+                        [&](const QString &cat) { return QDir::toNativeSeparators(EmbeddedCatalog::fileOf(db, cat)); },
+                        [&](const QString &cat) { return userVersion(db, cat); });
 }
 
 const QString kRegistry = QStringLiteral("_catalogo_anexo");
@@ -174,8 +158,17 @@ QString withCollation(const QString &ddl)
 {
     static const QRegularExpression re(QStringLiteral("\\b(N?VARCHAR|N?CHAR)\\s*\\(\\s*(\\d+|MAX)\\s*\\)(?!\\s*COLLATE)"),
                                        QRegularExpression::CaseInsensitiveOption);
-    QString out = ddl;
-    out.replace(re, QStringLiteral("\\1(\\2) COLLATE CI_AS"));
+    // VARCHAR(MAX) is a type name SQLite cannot read: the column keeps no size (and no limit)
+    QString out;
+    qsizetype from = 0;
+    for (auto it = re.globalMatch(ddl); it.hasNext();) {
+        const auto m = it.next();
+        out += QStringView(ddl).mid(from, m.capturedStart() - from);
+        const bool semLimite = m.captured(2).compare(QLatin1String("MAX"), Qt::CaseInsensitive) == 0;
+        out += semLimite ? m.captured(1) + QStringLiteral(" COLLATE CI_AS") : m.captured(1) + u'(' + m.captured(2) + QStringLiteral(") COLLATE CI_AS");
+        from = m.capturedEnd();
+    }
+    out += QStringView(ddl).mid(from);
     return out;
 }
 

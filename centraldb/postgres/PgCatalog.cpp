@@ -1,4 +1,5 @@
 #include "centraldb/postgres/PgCatalog.h"
+#include "centraldb/StepCheck.h"
 #include "centraldb/DbError.h"
 #include "centraldb/Procedures.h"
 #include "centraldb/Schema.h"
@@ -77,24 +78,7 @@ QSet<int> appliedSteps(QSqlDatabase db, const QString &schema)
 
 void refuseNewer(QSqlDatabase db)
 {
-    QMap<QString, QSet<int>> known;
-    QMap<QString, int> highest;
-    for (const SchemaStep &step : Schema::steps()) {
-        known[schemaOf(step)].insert(step.version);
-        highest[schemaOf(step)] = qMax(highest.value(schemaOf(step)), step.version);
-    }
-    for (auto it = known.begin(); it != known.end(); ++it) {
-        int unknown = 0;
-        for (int n : appliedSteps(db, it.key()))
-            if (!it.value().contains(n))
-                unknown = qMax(unknown, n);
-        if (unknown)
-            throw DbError(QStringLiteral("O banco de dados %1 foi atualizado por uma versão mais nova do programa (passo %2; este programa conhece até o passo %3). "
-                                         "Atualize o programa para continuar.")
-                              .arg(where(db))
-                              .arg(unknown)
-                              .arg(highest.value(it.key())));
-    }
+    Schema::refuseNewer(schemaOf, [&](const QString &schema) { return appliedSteps(db, schema); }, [&](const QString &) { return where(db); });
 }
 
 QByteArray functionsDigest() { return QCryptographicHash::hash(PgFunctions::script().toUtf8(), QCryptographicHash::Sha1).toHex(); }

@@ -270,8 +270,10 @@ private slots:
             abre();
             QCOMPARE(cat.scalar(QStringLiteral("select count(*) from vwVisibilidadeTipoMovimento where 1 = 0")).toInt(), 0);   // it exists again
             QCOMPARE(cat.scalar(QStringLiteral("select count(*) from _passo where nrPasso = 340")).toInt(), 1);
-            QCOMPARE(cat.scalar(QStringLiteral("select count(*) from dbFolha.._passo")).toInt(), 1);
-            QCOMPARE(cat.scalar(QStringLiteral("select max(nrPasso) from dbFolha.._passo")).toInt(), 102);
+            // the payroll catalogue's list was rebuilt from its version: every step it knows, once
+            QCOMPARE(cat.scalar(QStringLiteral("select count(*) from dbFolha.._passo where nrPasso = 102")).toInt(), 1);
+            QCOMPARE(cat.scalar(QStringLiteral("select count(*) from dbFolha.._passo")).toInt(),
+                     cat.scalar(QStringLiteral("select count(distinct nrPasso) from dbFolha.._passo")).toInt());
 
             cat.exec(QStringLiteral("INSERT INTO main._passo (nrPasso) VALUES (150)"));
             const QString e = refusal(abre);
