@@ -468,9 +468,17 @@ void resultText(sqlite3_context *ctx, const QString &s)
 void fnConcat(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     std::string out;
-    for (int i = 0; i < argc; ++i)
-        if (sqlite3_value_type(argv[i]) != SQLITE_NULL)
-            out.append(reinterpret_cast<const char *>(sqlite3_value_text(argv[i])), sqlite3_value_bytes(argv[i]));
+    for (int i = 0; i < argc; ++i) {
+        const int type = sqlite3_value_type(argv[i]);
+        if (type == SQLITE_NULL)
+            continue;
+        // a whole number held as a real reads as the server writes it ("3", not "3.0")
+        if (const double v = type == SQLITE_FLOAT ? sqlite3_value_double(argv[i]) : 0; type == SQLITE_FLOAT && v == std::trunc(v) && std::fabs(v) < 1e15) {
+            out += std::to_string(static_cast<long long>(v));
+            continue;
+        }
+        out.append(reinterpret_cast<const char *>(sqlite3_value_text(argv[i])), sqlite3_value_bytes(argv[i]));
+    }
     sqlite3_result_text(ctx, out.data(), int(out.size()), SQLITE_TRANSIENT);
 }
 
@@ -536,6 +544,8 @@ void fnNewId(sqlite3_context *ctx, int, sqlite3_value **)
 void fnRound(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
+    // a whole number's floor and ceiling are itself, of its own type
+    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER) { sqlite3_result_value(ctx, argv[0]); return; }
     const double v = sqlite3_value_double(argv[0]);
     const bool up = sqlite3_user_data(ctx) != nullptr;
     sqlite3_result_double(ctx, up ? std::ceil(v) : std::floor(v));

@@ -122,6 +122,9 @@ private slots:
         QTest::newRow("getdate") << "Select GetDate() Data" << "Select GetDate() Data" << QVariant("2024-03-15 14:30:05.123");
         QTest::newRow("year month") << "select CONCAT(YEAR(GETDATE()), '/', MONTH(GETDATE()), '/', DAY(GETDATE()))"
                                     << "select CONCAT(YEAR(GETDATE()), '/', MONTH(GETDATE()), '/', DAY(GETDATE()))" << QVariant("2024/3/15");
+        QTest::newRow("floor and ceiling keep whole numbers whole") << "select CONCAT(FLOOR(idTeste), '/', CEILING(2.5), '/', FLOOR(-2.5)) from tbgTeste where idTeste = 4"
+                                                                 << "select CONCAT(FLOOR(idTeste), '/', CEILING(2.5), '/', FLOOR(-2.5)) from tbgTeste where idTeste = 4"
+                                                                 << QVariant("4/3/-3");
         QTest::newRow("national literal") << "select count(*) from tbgTeste where nmTeste = N'zebra'"
                                           << "select count(*) from tbgTeste where nmTeste = 'zebra'" << QVariant(1);
         QTest::newRow("literal untouched") << "select '(nolock) dbo.x TOP 1' from tbgTeste where idTeste = 1"
