@@ -172,4 +172,20 @@ void fillDemo(QSqlDatabase &db)
         {dia(-60), dia(-3)});
 }
 
+// A vehicle on its way into a new branch, still unanswered, so the vehicle-transfer watch has
+// something to show; an accepted one beside it is what the watch skips. No login-test user (maria,
+// joao, carlos) sees the new branch; the watch reads the entry branch only.
+void fillDemoTransferencias(QSqlDatabase &db)
+{
+    const QDateTime agora = ServerClock::now();
+    const auto dia = [&](int dias) { return ServerClock::toStorage(QDateTime(agora.date().addDays(dias), QTime(9, 30))); };
+    run(db, QStringLiteral("INSERT INTO tbgFilial (idFilial, nmFilial, idEmpresa, idFilialAdministrativa, idRegional, flDesativada) VALUES (5, 'FILIAL NORTE', 1, 1, 1, 0)"));
+    run(db, QStringLiteral("INSERT INTO segVisibilidadeFilial (idUsuario, idFilial) SELECT idPessoa, 5 FROM segUsuario WHERE nmLogin = 'admin'"));
+    run(db, QStringLiteral("INSERT INTO frtTransferenciaVeiculo (idFilialSaida, idFilialEntrada, idVeiculo, dsTransferencia, dtTransferencia, idUsuario,"
+                           " dtAceite, idUsuarioAceite, flTransferenciaTemporaria, idStatus) VALUES "
+                           "(2, 5, 4, 'APOIO À ABERTURA DA FILIAL NORTE', ?, 1, NULL, NULL, 1, NULL),"
+                           "(1, 2, 1, 'TRANSFERIDO DA MATRIZ PARA A FILIAL CENTRO', ?, 1, ?, 1, 0, 3)"),
+        {dia(-2), dia(-250), dia(-249)});
+}
+
 }

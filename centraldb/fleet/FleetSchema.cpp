@@ -271,6 +271,7 @@ AreaParts fleetArea()
                 {3003, QStringLiteral("dbSeguranca"), ddl({kAuditoria}), nullptr},
                 // demo rows need the tables above, the addresses and the payroll
                 {3090, main, QString(), Fleet::fillDemo},
+                {3091, main, QString(), Fleet::fillDemoTransferencias},
             },
             Fleet::registerProcedures,
             {}};

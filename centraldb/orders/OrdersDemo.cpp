@@ -204,4 +204,24 @@ void fillDemo(QSqlDatabase &db)
     }
 }
 
+// What the watched demo users need to act on their pending rows: the items sent to the
+// storeroom of support have an item local there to be accepted into (an acceptance never creates
+// one for an ordinary item), and rita also watches the vehicles coming into the fleet demo's new
+// branch, as a notice only (her limited use stays the stock transfer's).
+void fillDemoVigiados(QSqlDatabase &db)
+{
+    run(db, QStringLiteral("INSERT INTO estItemLocal (idItem, idLocal, qtAtual, qtIdeal, vlCompra, vlVenda, flDesativado) "
+                           "SELECT DISTINCT IL.idItem, M.idLocalTransferencia, 0, 1, IL.vlCompra, IL.vlVenda, 0 FROM estMovimento M "
+                           "JOIN estItemLocal IL ON IL.idItemLocal = M.idItemLocal JOIN estLocal L ON L.idLocal = M.idLocalTransferencia "
+                           "WHERE M.idTipoMovimento = 50 AND M.idMovimentoConfirma IS NULL AND L.nmLocal = 'ALMOXARIFADO DE APOIO' "
+                           "AND NOT EXISTS (SELECT 1 FROM estItemLocal D WHERE D.idItem = IL.idItem AND D.idLocal = M.idLocalTransferencia)"));
+    const QVariant rita = scalar(db, QStringLiteral("SELECT idPessoa FROM segUsuario WHERE nmLogin = 'rita'"));
+    if (rita.isNull() || scalar(db, QStringLiteral("SELECT 1 FROM tbgFilial WHERE idFilial = 5")).isNull())
+        return;
+    run(db, QStringLiteral("INSERT INTO segVisibilidadeFilial (idUsuario, idFilial) VALUES (?, 5)"), {rita});
+    run(db, QStringLiteral("INSERT INTO segUsuarioBloqueioAvisos (idUsuario, idTipoAviso, qtVisto, qtBloqueia, nnQtdDias, flApenasNotifica, idUsuarioRegistro, dtRegistro)"
+                           " VALUES (?, 2, 0, 3, 0, 1, 1, ?)"),
+        {rita, ServerClock::toStorage(ServerClock::now().addDays(-20))});
+}
+
 }

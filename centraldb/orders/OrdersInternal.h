@@ -11,5 +11,6 @@ constexpr int kStatusOSBaixada = 3;
 
 void registerProcedures();
 void fillDemo(QSqlDatabase &db);
+void fillDemoVigiados(QSqlDatabase &db);
 
 }

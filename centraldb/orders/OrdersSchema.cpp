@@ -180,6 +180,7 @@ AreaParts ordersArea()
                 {5010, trevamo, ddl({kFlowerOrders}), nullptr},
                 // demo rows need the stock, fleet and asset tables of the earlier areas
                 {5090, main, QString(), Orders::fillDemo},
+                {5091, main, QString(), Orders::fillDemoVigiados},
             },
             Orders::registerProcedures,
             {}};

@@ -51,6 +51,8 @@ private slots:
     void itemLocalPrecoNegativo_data();
     void itemLocalPrecoNegativo();
     void usuariosEFiliaisDoLocal();
+    void localizaItemLocal_data();
+    void localizaItemLocal();
 
 private:
     std::unique_ptr<InvMundo> m;
@@ -447,6 +449,56 @@ void TestLocais::usuariosEFiliaisDoLocal()
     f.lsvDetalhe->topLevelItem(1)->setCheckState(0, Qt::Checked);
     f.btnGravar->click();
     QCOMPARE(m->valor(QStringLiteral("Select Count(*) From estCpdLocalFilial Where idLocal = 9")).toInt(), 1);
+}
+
+void TestLocais::localizaItemLocal_data()
+{
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QStringList>("achados");
+    const QString almox = QStringLiteral("CENTRO - ALMOXARIFADO"), loja = QStringLiteral("NORTE - LOJA");
+    // only the user's non-asset locations and visible items; the location searched by its full name
+    QTest::newRow("nome em parte, sem caixa") << QStringLiteral("Nome do Item") << QStringLiteral("caneta")
+                                              << QStringList{QStringLiteral("CANETA AZUL|") + almox, QStringLiteral("CANETA AZUL|") + loja};
+    QTest::newRow("sublinhado é letra") << QStringLiteral("Nome do Item") << QStringLiteral("fita_") << QStringList{QStringLiteral("FITA_LARGA|") + almox};
+    QTest::newRow("porcento é letra") << QStringLiteral("Nome do Item") << QStringLiteral("100%") << QStringList{QStringLiteral("COLA 100%|") + almox};
+    QTest::newRow("tipo alheio") << QStringLiteral("Nome do Item") << QStringLiteral("segredo") << QStringList{};
+    QTest::newRow("código de barras inteiro") << QStringLiteral("Cód. de Barras") << QStringLiteral("1000000017")
+                                              << QStringList{QStringLiteral("CANETA AZUL|") + loja};
+    QTest::newRow("código de barras em parte") << QStringLiteral("Cód. de Barras") << QStringLiteral("100000") << QStringList{};
+    QTest::newRow("local: filial e nome") << QStringLiteral("Local") << QStringLiteral("norte - lo") << QStringList{QStringLiteral("CANETA AZUL|") + loja};
+    QTest::newRow("tombamento") << QStringLiteral("Cód. Tombamento") << QStringLiteral("T-7") << QStringList{QStringLiteral("MESA|") + almox};
+}
+
+void TestLocais::localizaItemLocal()
+{
+    QFETCH(QString, campo);
+    QFETCH(QString, texto);
+    QFETCH(QStringList, achados);
+    const qint64 caneta = m->item(QStringLiteral("CANETA AZUL"));
+    m->itemLocal(caneta, m->local, 3);
+    const qint64 ilLoja = m->itemLocal(caneta, m->local2, 1);
+    m->itemLocal(caneta, m->localAlheio, 1);
+    m->itemLocal(caneta, m->localTombamento, 1);
+    m->itemLocal(m->item(QStringLiteral("FITA_LARGA")), m->local);
+    m->itemLocal(m->item(QStringLiteral("FITAXLARGA")), m->local);
+    m->itemLocal(m->item(QStringLiteral("COLA 100%")), m->local);
+    m->itemLocal(m->item(QStringLiteral("COLA 1000")), m->local);
+    m->itemLocal(m->item(QStringLiteral("SEGREDO"), m->tipoRestrito), m->local);
+    m->itemLocal(m->item(QStringLiteral("MESA"), m->tipo, m->grupo, true, QStringLiteral("T-7")), m->local, 1);
+    m->itemLocal(m->item(QStringLiteral("CANETA VERDE")), m->local, 0, true);   // deactivated: "Somente Ativos"
+    m->exec(QStringLiteral("UPDATE estItemLocal SET cdBarras = '1000000017' WHERE idItemLocal = %1").arg(ilLoja));
+    TfrmCadEstoqueLocal2 w;
+    w.show();
+    w.cmbLocalizaPor->setCurrentIndex(w.cmbLocalizaPor->findText(campo));
+    QVERIFY(w.cmbLocalizaPor->currentIndex() >= 0);
+    w.edtTextoLocaliza->setText(texto);
+    w.btnLocaliza->click();
+    QStringList linhas;
+    for (int r = 0; r < w.QRY->fetchedRows(); ++r)
+        linhas << w.QRY->field(r, QStringLiteral("nmItem")).asString() + u'|' + w.QRY->field(r, QStringLiteral("nmLocalCompleto")).asString();
+    linhas.sort();
+    QCOMPARE(linhas, achados);
 }
 
 VARNELO_TEST_MAIN(TestLocais)
