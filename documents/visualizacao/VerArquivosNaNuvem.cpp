@@ -1,4 +1,5 @@
 #include "documents/visualizacao/VerArquivosNaNuvem.h"
+#include "app/AreaMDI.h"
 #include "app/Geral.h"
 #include "documents/FileUtils.h"
 #include "documents/StorageError.h"
@@ -398,13 +399,6 @@ QVariant TfrmVerArquivosNaNuvem::Chamada(const QVariantMap &argumentos)
         delete frm;
         return QVariant();
     }
-    if (QMdiArea *area = TfrmSimples::areaMDI()) {
-        QMdiSubWindow *sub = area->addSubWindow(frm);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->show();
-    } else {
-        frm->setAttribute(Qt::WA_DeleteOnClose);
-        frm->show();
-    }
+    AreaMDI::Mostra(frm);
     return QVariant();
 }
