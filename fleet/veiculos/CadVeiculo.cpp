@@ -656,6 +656,7 @@ void TfrmCadVeiculo::SetFields()
     edtDescricaoInativo->setText(texto(QRY, "dsInativo"));
     idFuncionarioCondutor = int(QRY->field(QStringLiteral("idFuncionarioCondutor")).asInteger());
     edtCondutor->setText(texto(QRY, "nmFuncionario"));
+    edtCondutor->setCursorPosition(0);   // the name's beginning, in a narrow field
     idArquivoDocumento = int(QRY->field(QStringLiteral("idArquivoVeiculo")).asInteger());
     nmArquivoAnterior = nmArquivoAnexo = texto(QRY, "nmArquivo");
     edtArquivo->setText(NomeSemCarimbo(nmArquivoAnexo));
@@ -1145,6 +1146,7 @@ void TfrmCadVeiculo::EscolheCondutor()
         return;
     idFuncionarioCondutor = dlg.idFuncionario;
     edtCondutor->setText(dlg.nmFuncionario.trimmed().toUpper());
+    edtCondutor->setCursorPosition(0);
 }
 
 void TfrmCadVeiculo::AbreRegistro(QComboBox *lista, int codigoMenu, const char *classe)
