@@ -423,6 +423,7 @@ void TestPendencias::catalogoDeDemonstracao()
             QVERIFY2(TfrmPendencia::contaPendencias(tipo, usuario(login), 0, agora) == 0, login);
     // the watched demo users do
     QCOMPARE(TfrmPendencia::contaPendencias(1, usuario("rita"), 0, agora), 1);
+    QCOMPARE(TfrmPendencia::contaPendencias(2, usuario("rita"), 0, agora), 1);   // the vehicle coming into FILIAL NORTE
     QCOMPARE(TfrmPendencia::contaPendencias(4, usuario("bruno"), 0, agora), 1);
     QCOMPARE(TfrmPendencia::contaPendencias(5, usuario("admin"), 0, agora), 1);
     // an executed order with items to issue, and a sale
