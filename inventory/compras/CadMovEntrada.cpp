@@ -55,7 +55,7 @@ TfrmCadMovEntrada::TfrmCadMovEntrada(QWidget *owner) : TfrmSimples(owner)
 {
     setWindowTitle(QStringLiteral("Cadastro de Movimento COMPRA - ENTRADA"));
     Permissoes::setTag(this, CodigoJanela);
-    resize(900, 640);
+    resize(900, 580);
     auto *v = new QVBoxLayout(this);
     auto *f = new QFormLayout;
     v->addLayout(f);
@@ -102,6 +102,8 @@ TfrmCadMovEntrada::TfrmCadMovEntrada(QWidget *owner) : TfrmSimples(owner)
     negrito.setBold(true);
     negrito.setPointSize(negrito.pointSize() + 2);
     lblTotalNota->setFont(negrito);
+    lblTotalNota->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblTotalNota->setMinimumWidth(QFontMetrics(negrito).horizontalAdvance(QStringLiteral("Total Nota : R$ 9.999.999.999,99")));
     hb->addWidget(lblTotalNota);
     v->addLayout(hb);
 
@@ -132,7 +134,7 @@ TfrmCadMovEntrada::TfrmCadMovEntrada(QWidget *owner) : TfrmSimples(owner)
     grdAnexos->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdAnexos->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdAnexos->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdAnexos->setMaximumHeight(90);
+    grdAnexos->setMaximumHeight(64);
     va->addWidget(grdAnexos);
     v->addWidget(anexos);
 
