@@ -75,31 +75,37 @@ INSERT INTO segVisibilidadeTipoMovimento (idTipoMovimento, idGrupo) VALUES (3, 1
                 cat.scalar(QStringLiteral("select count(*) from estMovimento where idTipoMovimento = 50 and idMovimentoConfirma is null")).toLongLong(),
                 cat.scalar(QStringLiteral("select count(*) from estItemLocal")).toLongLong(), carga.nsecsElapsed() / 1e6);
 
-    // VARNELO_BENCH_PLANO=1: the embedded engine's plan of each list, to see which index it takes
-    if (!TestEngine::postgres() && qEnvironmentVariableIsSet("VARNELO_BENCH_PLANO"))
+    // VARNELO_BENCH_PLANO=1: each engine's plan of each list, to see which index it takes
+    const bool plano = qEnvironmentVariableIsSet("VARNELO_BENCH_PLANO");
+    auto mostraPlano = [&](const QString &sql, const char *rotulo, const QList<QPair<QString, QVariant>> &valores) {
+        QSqlQuery q(cat.connection().database());
+        QString texto = sql;
+        if (TestEngine::postgres())   // the server's EXPLAIN takes no bound values: the keys go in as text
+            for (const auto &[nome, valor] : valores)
+                texto.replace(nome, QString::number(valor.toLongLong()));
+        q.prepare((TestEngine::postgres() ? QStringLiteral("EXPLAIN (ANALYZE, BUFFERS) ") : QStringLiteral("EXPLAIN QUERY PLAN ")) + cat.connection().translate(texto));
+        if (!TestEngine::postgres())
+            for (const auto &[nome, valor] : valores)
+                q.bindValue(nome, valor);
+        if (!q.exec())
+            std::printf("%s: %s\n", rotulo, qPrintable(q.lastError().text()));
+        while (q.next())
+            std::printf("%s: %s\n", rotulo, qPrintable(q.value(TestEngine::postgres() ? 0 : 3).toString()));
+        std::printf("%s: --\n", rotulo);
+    };
+    if (plano)
         for (const QString &sql : {TfrmMonitoraTransferencias::SqlConfirmar(), TfrmMonitoraTransferencias::SqlEnviadas(),
-                                   TfrmMonitoraTransferencias::SqlSolicitacoes()}) {
-            QSqlQuery q(cat.connection().database());
-            q.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + cat.connection().translate(sql));
-            q.bindValue(QStringLiteral(":idUsuario"), 2);
-            q.exec();
-            while (q.next())
-                std::printf("plano: %s\n", qPrintable(q.value(3).toString()));
-            std::printf("plano: --\n");
-        }
+                                   TfrmMonitoraTransferencias::SqlSolicitacoes()})
+            for (int usuario : {1, 2})
+                mostraPlano(sql, "plano", {{QStringLiteral(":idUsuario"), usuario}});
 
     svc.local().idUsuario = 2;
     {
         TfrmCadMovimento w;
         w.show();
         const int linhas = w.QRY->fetchedRows();
-        if (!TestEngine::postgres() && qEnvironmentVariableIsSet("VARNELO_BENCH_PLANO")) {
-            QSqlQuery q(cat.connection().database());
-            q.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + cat.connection().translate(w.QRY->sql()));
-            q.exec();
-            while (q.next())
-                std::printf("plano lista: %s\n", qPrintable(q.value(3).toString()));
-        }
+        if (plano)
+            mostraPlano(w.QRY->sql(), "plano lista", {{QStringLiteral(":idUsuarioLocal"), 2}, {QStringLiteral(":idUsuarioVisTipo"), 2}, {QStringLiteral(":idUsuarioVisGrupo"), 2}});
         const double lista = mede([&] {
             w.QRY->close();
             w.MontaQry(false);

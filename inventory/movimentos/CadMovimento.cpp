@@ -393,6 +393,15 @@ void TfrmCadMovimento::AposGravar()
 void TfrmCadMovimento::MontaQry(bool PreencherCampos)
 {
     TFiltros f;
+    // The first rows are the newest movements, read backwards until the page holds 50 of the user's
+    // locations: the movements stay the outer table (a cross join keeps the embedded engine from
+    // starting at the user's item locals and sorting all their movements). A search for an item, a
+    // code or a branch starts from what it looks for.
+    const QString campo = Op() == TOperacao::l ? CampoLocaliza() : QString();
+    const bool porItem = campo == QLatin1String("nmItem") || campo == QLatin1String("cdBarras") || campo == QLatin1String("cdTombamento")
+                         || campo == QLatin1String("nmFilial");
+    if (!porItem)
+        f.Sempre(QStringLiteral("IL.idItemLocal = M.idItemLocal"));
     f.Sempre(QStringLiteral("IL.flDesativado = 0"));
     f.Sempre(QStringLiteral("Exists (Select 1 From estUsuarioLocal UL (NoLock) Where UL.idLocal = IL.idLocal And UL.idUsuario = :idUsuarioLocal)"),
              {{QStringLiteral(":idUsuarioLocal"), Geral().idUsuario}});
@@ -404,8 +413,9 @@ void TfrmCadMovimento::MontaQry(bool PreencherCampos)
                                   " CONCAT(TM.nmMovimento, Case When TM.flEntrada = 1 Then ' - Entrada' Else ' - Saída' End) As nmMovimento,"
                                   " CONCAT(F.nmFilial, ' - ', L.nmLocal) As nmLocal,"
                                   " Case When LT.idLocal Is Null Then Null Else CONCAT(FT.nmFilial, ' - ', LT.nmLocal) End As nmLocalTransferencia"),
-                   QStringLiteral("estMovimento M (NoLock) Inner Join estItemLocal IL (NoLock) On IL.idItemLocal = M.idItemLocal"
-                                  " Inner Join estItem I (NoLock) On I.idItem = IL.idItem"
+                   QStringLiteral("estMovimento M (NoLock) ")
+                       + (porItem ? QStringLiteral("Inner Join estItemLocal IL (NoLock) On IL.idItemLocal = M.idItemLocal") : QStringLiteral("Cross Join estItemLocal IL (NoLock)"))
+                       + QStringLiteral(" Inner Join estItem I (NoLock) On I.idItem = IL.idItem"
                                   " Inner Join estTipoMovimento TM (NoLock) On TM.idTipoMovimento = M.idTipoMovimento"
                                   " Inner Join estLocal L (NoLock) On L.idLocal = IL.idLocal Inner Join tbgFilial F (NoLock) On F.idFilial = L.idFilial"
                                   " Left Join estLocal LT (NoLock) On LT.idLocal = M.idLocalTransferencia"

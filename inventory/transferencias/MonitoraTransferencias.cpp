@@ -29,40 +29,51 @@ QLabel *titulo(QWidget *pai, const QString &texto)
 }
 }
 
+// The item and both places read from their tables, not from the item-local and location views:
+// with the views a list joins more tables than the server's planner reorders, and it then builds
+// every item local's row before keeping the few pending ones.
+namespace {
+const char *kItemEOrigem = " Inner Join estItemLocal IL (NoLock) On IL.idItemLocal = M.idItemLocal"
+                           " Inner Join estItem I (NoLock) On I.idItem = IL.idItem"
+                           " Inner Join estLocal LO (NoLock) On LO.idLocal = IL.idLocal"
+                           " Inner Join tbgFilial FO (NoLock) On FO.idFilial = LO.idFilial";
+const char *kDestino = " Inner Join estLocal LE (NoLock) On LE.idLocal = M.idLocalTransferencia"
+                       " Inner Join tbgFilial FE (NoLock) On FE.idFilial = LE.idFilial";
+}
+
 QString TfrmMonitoraTransferencias::SqlConfirmar()
 {
-    return QStringLiteral("Select M.idMovimento, IL.nmItem, IL.nmLocalCompleto As nmLocalOrigem, LE.nmLocalCompleto As nmLocalTransferencia,"
+    return QStringLiteral("Select M.idMovimento, I.nmItem, CONCAT(FO.nmFilial, ' - ', LO.nmLocal) As nmLocalOrigem,"
+                          " CONCAT(FE.nmFilial, ' - ', LE.nmLocal) As nmLocalTransferencia,"
                           " M.dsMovimento, M.dtMovimento, M.vlMovimento, P.nmPessoa As nmUsuario"
-                          " From estUsuarioLocal UL (NoLock)"
-                          " Inner Join estMovimento M (NoLock) On M.idLocalTransferencia = UL.idLocal"
-                          " Inner Join vwItemLocal IL (NoLock) On IL.idItemLocal = M.idItemLocal"
-                          " Inner Join vwestLocal LE (NoLock) On LE.idLocal = M.idLocalTransferencia"
-                          " Left Join tbgPessoa P (NoLock) On P.idPessoa = M.idUsuario"
-                          " Where UL.idUsuario = :idUsuario And")
+                          " From estMovimento M (NoLock)")
+        + QLatin1String(kItemEOrigem) + QLatin1String(kDestino)
+        + QStringLiteral(" Left Join tbgPessoa P (NoLock) On P.idPessoa = M.idUsuario"
+                         // the user's locations as a list: the pending transfers are read through their
+                         // destination index, never through the type's (a fifth of every movement)
+                         " Where M.idLocalTransferencia In (Select UL.idLocal From estUsuarioLocal UL (NoLock) Where UL.idUsuario = :idUsuario) And")
         + QLatin1String(kPendente) + QLatin1String(kSemSolicitacao) + QStringLiteral(" Order By M.dtMovimento Desc, M.idMovimento Desc");
 }
 
 QString TfrmMonitoraTransferencias::SqlEnviadas()
 {
-    return QStringLiteral("Select M.idMovimento, IL.nmItem, LE.nmLocalCompleto As nmLocalDestino, M.dsMovimento, M.dtMovimento, M.vlMovimento"
-                          " From estMovimento M (NoLock)"
-                          " Inner Join vwItemLocal IL (NoLock) On IL.idItemLocal = M.idItemLocal"
-                          " Inner Join vwestLocal LE (NoLock) On LE.idLocal = M.idLocalTransferencia"
-                          " Where M.idUsuario = :idUsuario And")
-        + QLatin1String(kPendente) + QLatin1String(kSemSolicitacao) + QStringLiteral(" Order By M.dtMovimento Desc, M.idMovimento Desc");
+    return QStringLiteral("Select M.idMovimento, I.nmItem, CONCAT(FE.nmFilial, ' - ', LE.nmLocal) As nmLocalDestino, M.dsMovimento, M.dtMovimento, M.vlMovimento"
+                          " From estMovimento M (NoLock)")
+        + QLatin1String(kItemEOrigem) + QLatin1String(kDestino) + QStringLiteral(" Where M.idUsuario = :idUsuario And") + QLatin1String(kPendente)
+        + QLatin1String(kSemSolicitacao) + QStringLiteral(" Order By M.dtMovimento Desc, M.idMovimento Desc");
 }
 
 QString TfrmMonitoraTransferencias::SqlSolicitacoes()
 {
-    return QStringLiteral("Select M.idMovimento, IL.nmItem, LE.nmLocalCompleto As nmLocalDestino, X.dsSolicitacao, X.dtSolicitacao,"
+    return QStringLiteral("Select M.idMovimento, I.nmItem, CONCAT(FE.nmFilial, ' - ', LE.nmLocal) As nmLocalDestino, X.dsSolicitacao, X.dtSolicitacao,"
                           " PS.nmPessoa As nmUsuarioSolicita, M.dsMovimento, M.dtMovimento, M.vlMovimento, M.idUsuario"
                           " From estMovimentoTransferenciaExclusao X (NoLock)"
-                          " Inner Join estMovimento M (NoLock) On M.idMovimento = X.idMovimento"
-                          " Inner Join vwItemLocal IL (NoLock) On IL.idItemLocal = M.idItemLocal"
-                          " Inner Join estUsuarioLocal UL (NoLock) On UL.idLocal = IL.idLocal And UL.idUsuario = :idUsuario"
-                          " Inner Join vwestLocal LE (NoLock) On LE.idLocal = M.idLocalTransferencia"
-                          " Left Join tbgPessoa PS (NoLock) On PS.idPessoa = X.idUsuarioSolicita"
-                          " Where X.dtAprovado Is Null And")
+                          " Inner Join estMovimento M (NoLock) On M.idMovimento = X.idMovimento")
+        + QLatin1String(kItemEOrigem)
+        + QStringLiteral(" Inner Join estUsuarioLocal UL (NoLock) On UL.idLocal = IL.idLocal And UL.idUsuario = :idUsuario")
+        + QLatin1String(kDestino)
+        + QStringLiteral(" Left Join tbgPessoa PS (NoLock) On PS.idPessoa = X.idUsuarioSolicita"
+                         " Where X.dtAprovado Is Null And")
         + QLatin1String(kPendente) + QStringLiteral(" Order By M.dtMovimento Desc, M.idMovimento Desc");
 }
 

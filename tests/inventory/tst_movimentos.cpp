@@ -3,13 +3,21 @@
 #include "framework/NumericEdits.h"
 #include "inventory/movimentos/CadMovimento.h"
 #include "inventory/movimentos/CadTipoMovimento.h"
+#include "inventory/movimentos/MovimentoDescricao.h"
+#include "inventory/movimentos/TipoMovimentoBloqueiaItem.h"
+#include "reports/Report.h"
+#include "reports/ReportDataSet.h"
 #include "support_inventory.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QDateEdit>
+#include <QDir>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -42,7 +50,11 @@ class TestMovimentos : public QObject {
     Q_OBJECT
 private slots:
     void init();
-    void cleanup() { m.reset(); }
+    void cleanup()
+    {
+        Report::setPreviewHook({});
+        m.reset();
+    }
     void tiposOferecidos();
     void saidaPerguntaReposicao_data();
     void saidaPerguntaReposicao();
@@ -54,6 +66,10 @@ private slots:
     void exclusaoRecusadaNomeiaJanela();
     void descricaoAte250();
     void cadastroDeTipos();
+    void bloqueioDeItensPorTipo();
+    void relatorioDescricaoCurta();
+    void buscaPorData_data();
+    void buscaPorData();
 
 private:
     // The window in insert mode with location, type and item chosen.
@@ -375,6 +391,185 @@ void TestMovimentos::cadastroDeTipos()
     QCOMPARE(m->valor(QStringLiteral("Select flAnexos From estTipoMovimento Where nmMovimento = 'QUEBRA'")).toInt(), 1);
     QCOMPARE(w.QRY->field(QStringLiteral("TipoMovimento")).asString(), QStringLiteral("Saída"));
     QCOMPARE(w.QRY->field(QStringLiteral("Ativo")).asString(), QStringLiteral("SIM"));
+}
+
+void TestMovimentos::bloqueioDeItensPorTipo()
+{
+    m->concede(TfrmTipoMovimentoBloqueiaItem::CodigoJanela);
+    const qint64 borracha = m->item(QStringLiteral("BORRACHA")), lapis = m->item(QStringLiteral("LÁPIS"));
+    m->item(QStringLiteral("VELHO"));
+    m->exec(QStringLiteral("UPDATE estItem SET flDesativado = 1 WHERE nmItem = 'VELHO'"));
+    m->exec(QStringLiteral("UPDATE estTipoMovimento SET flDesativado = 1 WHERE idTipoMovimento = 72"));
+    auto textos = [](const QListWidget *l) {
+        QStringList r;
+        for (int i = 0; i < l->count(); ++i)
+            r << l->item(i)->text();
+        return r;
+    };
+    auto marca = [](QListWidget *l, const QString &texto) {
+        const auto achados = l->findItems(texto, Qt::MatchExactly);
+        QVERIFY2(!achados.isEmpty(), qPrintable(texto));
+        achados.first()->setCheckState(Qt::Checked);
+    };
+    TfrmTipoMovimentoBloqueiaItem w;
+    w.show();
+    QCOMPARE(w.cbbTipoMovimento->itemText(0), QStringLiteral("--SELECIONE UM TIPO DE MOVIMENTO"));
+    QVERIFY(w.cbbTipoMovimento->findText(QStringLiteral("PERDA  |  SAÍDA")) > 0);
+    QVERIFY(w.cbbTipoMovimento->findText(QStringLiteral("AJUSTE  |  ENTRADA")) > 0);
+    QCOMPARE(w.cbbTipoMovimento->findText(QStringLiteral("SINISTRO  |  SAÍDA")), -1);   // deactivated type
+    w.btnBloquear->click();
+    QCOMPARE(m->dialogs().last().text, QStringLiteral("Selecione o Tipo de Movimento!"));
+
+    escolhe(w.cbbTipoMovimento, kSaida);
+    QCOMPARE(textos(w.clbLiberados), (QStringList{QStringLiteral("BORRACHA"), QStringLiteral("CANETA"), QStringLiteral("LÁPIS")}));
+    QVERIFY(textos(w.clbBloqueados).isEmpty());
+    marca(w.clbLiberados, QStringLiteral("LÁPIS"));
+    marca(w.clbLiberados, QStringLiteral("BORRACHA"));
+    w.btnBloquear->click();
+    QCOMPARE(textos(w.clbLiberados), QStringList{QStringLiteral("CANETA")});
+    QCOMPARE(textos(w.clbBloqueados), (QStringList{QStringLiteral("BORRACHA"), QStringLiteral("LÁPIS")}));
+    QCOMPARE(m->valor(QStringLiteral("Select Count(*) From estTipoMovimentoBloqueiaItem Where idTipoMovimento = %1 And idItem In (%2, %3)")
+                          .arg(kSaida).arg(borracha).arg(lapis))
+                 .toInt(),
+             2);
+
+    // a block belongs to its type only
+    escolhe(w.cbbTipoMovimento, kEntrada);
+    QCOMPARE(textos(w.clbLiberados).size(), 3);
+    QVERIFY(textos(w.clbBloqueados).isEmpty());
+
+    // "Marcar / Desmarcar Todos", then free them again
+    escolhe(w.cbbTipoMovimento, kSaida);
+    w.chkBloqueados->setChecked(true);
+    w.btnLiberar->click();
+    QCOMPARE(textos(w.clbLiberados).size(), 3);
+    QVERIFY(textos(w.clbBloqueados).isEmpty());
+    QCOMPARE(m->valor(QStringLiteral("Select Count(*) From estTipoMovimentoBloqueiaItem")).toInt(), 0);
+    QVERIFY(!w.chkBloqueados->isChecked());   // the refilled lists start unmarked
+}
+
+void TestMovimentos::relatorioDescricaoCurta()
+{
+    m->concede(TfrmMovimentoDescricao::CodigoJanela);
+    // the window reads its template from "Relatorios" beside the program; this folder's build does not copy it there
+    const QString pasta = QCoreApplication::applicationDirPath() + QStringLiteral("/Relatorios");
+    QDir().mkpath(pasta);
+    QFile::remove(pasta + QStringLiteral("/MovimentoDescricao.fr3"));   // always the template as shipped
+    QVERIFY(QFile::copy(QFINDTESTDATA("../../Relatorios/MovimentoDescricao.fr3"), pasta + QStringLiteral("/MovimentoDescricao.fr3")));
+    const qint64 il2 = m->itemLocal(caneta, m->local2, 0);
+    // period 10/01 to 12/01: from the 10th at 00:00 up to the 12th at 00:00 (exclusive); descriptions under 21 characters
+    m->exec(QStringLiteral(R"(
+INSERT INTO estMovimento (idMovimento, dtMovimento, dsMovimento, qtMovimento, idItemLocal, idTipoMovimento, idUsuario) VALUES
+  (1, '2024-01-10 00:00:00.000', '%3', 1, %1, 70, 1),
+  (2, '2024-01-09 23:59:59.000', '', 1, %1, 70, 1),
+  (3, '2024-01-12 00:00:00.000', '', 1, %1, 71, 1),
+  (4, '2024-01-11 15:00:00.000', '%4', 1, %1, 71, 1),
+  (5, '2024-01-11 15:00:00.000', NULL, 1, %2, 71, 1),
+  (6, '2024-01-11 16:00:00.000', 'curta', 1, %1, 72, 1),
+  (7, '2024-01-11 17:00:00.000', 'curta', 1, %1, 73, 1);
+)")
+                .arg(il)
+                .arg(il2)
+                .arg(QString(20, u'a'), QString(21, u'b')));
+    TfrmMovimentoDescricao w;
+    w.show();
+    QCOMPARE(w.edtTamanho->Valor(), 21);
+    QVERIFY(w.clbEntrada->findItems(QStringLiteral("ROBÔ"), Qt::MatchExactly).isEmpty());   // automatic types are not audited
+    QCOMPARE(w.clbFilial->count(), 3);
+    w.edtDe->setDate(QDate(2024, 1, 10));
+    w.edtAte->setDate(QDate(2024, 1, 12));
+    w.btnVisualizar->click();
+    QCOMPARE(m->dialogs().last().text, QStringLiteral("Selecione pelo menos um movimento de entrada e de saída."));
+    w.clbEntrada->findItems(QStringLiteral("AJUSTE"), Qt::MatchExactly).value(0)->setCheckState(Qt::Checked);
+    w.clbSaida->findItems(QStringLiteral("PERDA"), Qt::MatchExactly).value(0)->setCheckState(Qt::Checked);
+
+    QStringList detalhe, filiais, tipos;
+    QString periodo, descricao;
+    int paginas = 0;
+    Report::setPreviewHook([&](Report &r) {
+        auto le = [&r](const char *nome, const QStringList &campos) {
+            QStringList linhas;
+            TReportDataSet *d = r.dataSet(QLatin1String(nome));
+            for (d->first(); !d->eof(); d->next()) {
+                QStringList c;
+                for (const QString &f : campos)
+                    c << d->value(d->fieldIndex(f)).toString();
+                linhas << c.join(u'|');
+            }
+            return linhas;
+        };
+        detalhe = le("Relatorio", {QStringLiteral("nmFilial"), QStringLiteral("nmMovimento"), QStringLiteral("Tipo"), QStringLiteral("nmUsuario")});
+        filiais = le("ResumoFilial", {QStringLiteral("nmRegional"), QStringLiteral("nmFilial"), QStringLiteral("Qtd")});
+        tipos = le("ResumoMovimento", {QStringLiteral("nmMovimento"), QStringLiteral("Qtd")});
+        periodo = r.variableValue(QStringLiteral("Periodo")).toString();
+        descricao = r.variableValue(QStringLiteral("Descricao")).toString();
+        r.prepare();
+        paginas = r.preparedPageCount();
+    });
+    try {
+        w.btnVisualizarClick();
+    } catch (const std::exception &e) {
+        QFAIL(e.what());   // a template the report engine cannot read leaves the user without the report
+    }
+    QVERIFY(paginas > 0);
+    QCOMPARE(detalhe, (QStringList{QStringLiteral("NORTE|AJUSTE|Entrada|ADMINISTRADOR"), QStringLiteral("CENTRO|PERDA|Saída|ADMINISTRADOR")}));
+    QCOMPARE(filiais, (QStringList{QStringLiteral("LESTE|CENTRO|1"), QStringLiteral("OESTE|NORTE|1")}));
+    QCOMPARE(tipos, (QStringList{QStringLiteral("AJUSTE|1"), QStringLiteral("PERDA|1")}));
+    QCOMPARE(periodo, QStringLiteral("De: 10/01/2024 até 12/01/2024"));
+    QCOMPARE(descricao, QStringLiteral("Movimentos com descrição menor que 21"));
+
+    // a checked region narrows the branches offered and the rows
+    w.clbRegional->findItems(QStringLiteral("OESTE"), Qt::MatchExactly).value(0)->setCheckState(Qt::Checked);
+    QCOMPARE(w.clbFilial->count(), 1);
+    QCOMPARE(w.clbLocal->count(), 1);
+    QCOMPARE(w.clbLocal->item(0)->text(), QStringLiteral("LOJA - NORTE"));
+    w.btnVisualizarClick();
+    Report::setPreviewHook({});
+    QCOMPARE(detalhe, QStringList{QStringLiteral("NORTE|AJUSTE|Entrada|ADMINISTRADOR")});
+}
+
+void TestMovimentos::buscaPorData_data()
+{
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<QList<int>>("achados");
+    QTest::addColumn<QString>("mensagem");
+    // the second date counts whole: up to the next day at 00:00
+    QTest::newRow("dois dias") << QStringLiteral("1001202411012024") << QList<int>{3, 2} << QString();
+    QTest::newRow("um dia") << QStringLiteral("1201202412012024") << QList<int>{4} << QString();
+    QTest::newRow("data inicial errada") << QStringLiteral("3201202411012024") << QList<int>{} << QStringLiteral("A data inicial foi digitada errada.");
+    QTest::newRow("data final errada") << QStringLiteral("1001202431132024") << QList<int>{} << QStringLiteral("A data final foi digitada errada.");
+}
+
+void TestMovimentos::buscaPorData()
+{
+    QFETCH(QString, digitado);
+    QFETCH(QList<int>, achados);
+    QFETCH(QString, mensagem);
+    m->exec(QStringLiteral(R"(
+INSERT INTO estMovimento (idMovimento, dtMovimento, dsMovimento, qtMovimento, idItemLocal, idTipoMovimento, idUsuario) VALUES
+  (1, '2024-01-09 23:59:59.000', 'antes', 1, %1, 71, 1),
+  (2, '2024-01-10 00:00:00.000', 'primeiro instante', 1, %1, 71, 1),
+  (3, '2024-01-11 23:59:59.000', 'último instante', 1, %1, 71, 1),
+  (4, '2024-01-12 00:00:00.000', 'dia seguinte', 1, %1, 71, 1);
+)")
+                .arg(il));
+    TfrmCadMovimento w;
+    w.show();
+    QCOMPARE(w.QRY->fetchedRows(), 4);
+    w.cmbLocalizaPor->setCurrentIndex(w.cmbLocalizaPor->findText(QStringLiteral("Data")));
+    // the masked box as the user fills it: "De: dd/mm/aaaa  até:  dd/mm/aaaa"
+    w.EdtTextoLocaliza->setText(QStringLiteral("De: %1/%2/%3  até:  %4/%5/%6")
+                                    .arg(digitado.mid(0, 2), digitado.mid(2, 2), digitado.mid(4, 4), digitado.mid(8, 2), digitado.mid(10, 2), digitado.mid(12, 4)));
+    w.btnLocaliza->click();
+    if (!mensagem.isEmpty()) {
+        QCOMPARE(m->dialogs().last().text, mensagem);
+        QCOMPARE(w.QRY->fetchedRows(), 4);   // the list as it was
+        return;
+    }
+    QList<int> ids;
+    for (int r = 0; r < w.QRY->fetchedRows(); ++r)
+        ids << int(w.QRY->field(r, QStringLiteral("idMovimento")).asInteger());
+    QCOMPARE(ids, achados);
 }
 
 QTEST_MAIN(TestMovimentos)
