@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -139,12 +140,14 @@ void TfrmCadBalanco::MontaItens()
         q.open();
         QList<QStringList> linhas;
         QList<int> chaves;
+        const int fChave = q.fieldIndex(QStringLiteral("idItemLocal")), fItem = q.fieldIndex(QStringLiteral("nmItem")),
+                  fGrupo = q.fieldIndex(QStringLiteral("nmGrupo")), fAtual = q.fieldIndex(QStringLiteral("qtAtual")),
+                  fContado = q.fieldIndex(QStringLiteral("qtBalanco"));
         for (; !q.eof(); q.next()) {
-            const TField saldo = q.field(QStringLiteral("qtBalanco"));
-            chaves << int(q.field(QStringLiteral("idItemLocal")).asInteger());
-            linhas << QStringList{q.field(QStringLiteral("nmItem")).asString(), q.field(QStringLiteral("nmGrupo")).asString(),
-                                  QString::number(q.field(QStringLiteral("qtAtual")).asInteger()),
-                                  saldo.isNull() ? QString() : QString::number(saldo.asInteger())};
+            const TField contado = q.field(fContado);
+            chaves << int(q.field(fChave).asInteger());
+            linhas << QStringList{q.field(fItem).asString(), q.field(fGrupo).asString(), QString::number(q.field(fAtual).asInteger()),
+                                  contado.isNull() ? QString() : QString::number(contado.asInteger())};
         }
         grdItens->setRowCount(int(linhas.size()));
         for (int r = 0; r < linhas.size(); ++r) {
@@ -244,23 +247,32 @@ void TfrmCadBalanco::SetKey()
     GravaItens();
 }
 
-// One line per listed item, a blank cell as 0; any failure undoes the whole save.
+// One line per listed item, a blank cell as 0, all of them in one call; any failure undoes the
+// whole save and names the item it stopped at.
 void TfrmCadBalanco::GravaItens()
 {
-    TStoredProc sp(QRY->connection(), QStringLiteral("SPIestItemBalanco"));
-    for (int r = 0; r < m_linhas.size(); ++r) {
-        sp.setParam(QStringLiteral("@idItemBalanco"), 0);
-        sp.setParam(QStringLiteral("@idBalanco"), ChaveID);
-        sp.setParam(QStringLiteral("@idItemLocal"), m_linhas.at(r).first);
-        sp.setParam(QStringLiteral("@qtBalanco"), m_linhas.at(r).second);
-        try {
-            sp.execProc();
-        } catch (const DbError &e) {
-            throw DbError(QStringLiteral("Erro ao definir itens do balanço!\r%1: %2").arg(grdItens->item(r, cItem)->text(), e.message()));
-        }
-        if (sp.retorno() == -1)
-            throw DbError(QStringLiteral("Erro ao definir itens do balanço!\r%1").arg(grdItens->item(r, cItem)->text()));
+    if (m_linhas.isEmpty())
+        return;
+    QStringList pares;
+    pares.reserve(m_linhas.size());
+    for (const auto &[itemLocal, qt] : m_linhas)
+        pares << QStringLiteral("%1:%2").arg(itemLocal).arg(qt);
+    TStoredProc sp(QRY->connection(), QStringLiteral("SPIestItemBalancoLote"));
+    sp.setParam(QStringLiteral("@idBalanco"), ChaveID);
+    sp.setParam(QStringLiteral("@dsItens"), pares.join(u','));
+    try {
+        sp.execProc();
+    } catch (const DbError &e) {
+        QString item;
+        static const QRegularExpression chave(QStringLiteral("Item local (\\d+) "));
+        if (const auto m = chave.match(e.message()); m.hasMatch())
+            for (int r = 0; r < m_linhas.size() && item.isEmpty(); ++r)
+                if (m_linhas.at(r).first == m.captured(1).toInt())
+                    item = grdItens->item(r, cItem)->text() + QStringLiteral(": ");
+        throw DbError(QStringLiteral("Erro ao definir itens do balanço!\r%1%2").arg(item, e.message()));
     }
+    if (sp.retorno() == -1)
+        throw DbError(QStringLiteral("Erro ao definir itens do balanço!"));
 }
 
 void TfrmCadBalanco::SetFields()
