@@ -101,6 +101,18 @@ INSERT INTO segUsuarioBloqueioAvisos (idUsuario, idTipoAviso, qtVisto, qtBloquei
 
     svc.local().idUsuario = 1;
     const QDateTime agora(QDate(2026, 3, 10), QTime(10, 0));
+    // VARNELO_BENCH_PLANO=1: the embedded engine's plan of each monitor's query
+    if (!TestEngine::postgres() && qEnvironmentVariableIsSet("VARNELO_BENCH_PLANO"))
+        for (int tipo : {1, 2, 3, 4, 5, 6, 8}) {
+            QSqlQuery q(cat.connection().database());
+            q.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + cat.connection().translate(TfrmPendencia::consulta(tipo).sql));
+            for (const char *nome : {":idUsuario", ":idUsuario2"})
+                q.bindValue(QLatin1String(nome), 1);
+            q.bindValue(QStringLiteral(":limite"), QStringLiteral("2026-03-05 00:00:00.000"));
+            q.exec();
+            while (q.next())
+                std::printf("plano %d: %s\n", tipo, qPrintable(q.value(3).toString()));
+        }
     double total = 0;
     for (int tipo : {1, 2, 3, 4, 5, 6, 8}) {
         int linhas = 0;

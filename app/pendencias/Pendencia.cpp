@@ -98,14 +98,17 @@ TfrmPendencia::Consulta TfrmPendencia::consulta(int idTipoAviso)
     case 1:
         return {QStringLiteral(
                     "SELECT M.dtMovimento AS Dia, CONCAT(LD.nmLocal, ' - ', FD.nmFilial) AS Local, I.nmItem AS Item, 'TRANSFERÊNCIA' AS Tipo "
-                    "FROM estMovimento M (NoLock) "
+                    // the user's locations first (a cross join keeps that order on the embedded engine):
+                    // each one's pending transfers are then read through their destination index, never
+                    // through the type's, which holds a fifth of every movement
+                    "FROM estUsuarioLocal UL (NoLock) "
+                    "CROSS JOIN estMovimento M (NoLock) "
                     "INNER JOIN estItemLocal IL (NoLock) ON IL.idItemLocal = M.idItemLocal "
                     "INNER JOIN estItem I (NoLock) ON I.idItem = IL.idItem "
                     "INNER JOIN estLocal LD (NoLock) ON LD.idLocal = M.idLocalTransferencia "
                     "INNER JOIN tbgFilial FD (NoLock) ON FD.idFilial = LD.idFilial "
-                    // the user's locations as a list: the pending transfers are then read through their own index
-                    "WHERE M.idTipoMovimento = 50 AND M.idMovimentoConfirma IS NULL "
-                    "AND M.idLocalTransferencia IN (SELECT UL.idLocal FROM estUsuarioLocal UL (NoLock) WHERE UL.idUsuario = :idUsuario) "
+                    "WHERE UL.idUsuario = :idUsuario AND M.idLocalTransferencia = UL.idLocal "
+                    "AND M.idTipoMovimento = 50 AND M.idMovimentoConfirma IS NULL "
                     "AND NOT EXISTS (SELECT 1 FROM estMovimentoTransferenciaExclusao X (NoLock) WHERE X.idMovimento = M.idMovimento AND X.dtAprovado IS NULL) "
                     "UNION ALL "
                     "SELECT M.dtMovimento AS Dia, CONCAT(FO.nmFilial, ' - ', LO.nmLocal) AS Local, I.nmItem AS Item, 'EXCLUSÃO' AS Tipo "
