@@ -66,6 +66,8 @@ TfrmCadBalanco::TfrmCadBalanco(QWidget *owner) : TfrmCad_SP(owner)
     grdItens->verticalHeader()->setDefaultSectionSize(18);
     grdItens->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grdItens->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    // the four columns in view, and a few rows
+    grdItens->setMinimumSize(250 + 250 + 120 + 120 + 60, 18 * 12);
     v->addWidget(grdItens, 1);
     pbGravacao = new QProgressBar(tbsDados);
     pbGravacao->setObjectName(QStringLiteral("pbGravacao"));
