@@ -351,8 +351,11 @@ void TestTransferencias::solicitaEExclui()
 void TestTransferencias::demoPendenteSoParaOAdministrador()
 {
     TestCatalogue demo(true);
+    // the three sent from the dispatch room (other areas' demos may send to the receiving room too)
     QCOMPARE(demo.scalar(QStringLiteral("Select Count(*) From estMovimento Where idTipoMovimento = 50 And idMovimentoConfirma Is Null"
-                                        " And idLocalTransferencia In (Select idLocal From estLocal Where nmLocal = 'RECEBIMENTO')"))
+                                        " And idLocalTransferencia In (Select idLocal From estLocal Where nmLocal = 'RECEBIMENTO')"
+                                        " And idItemLocal In (Select IL.idItemLocal From estItemLocal IL Inner Join estLocal L On L.idLocal = IL.idLocal"
+                                        " Where L.nmLocal = 'EXPEDIÇÃO')"))
                  .toInt(),
              3);
     QCOMPARE(demo.scalar(QStringLiteral("Select Count(*) From estMovimentoTransferenciaExclusao Where dtAprovado Is Null")).toInt(), 1);
