@@ -14,6 +14,7 @@
 #include "ScriptedDialogs.h"
 #include "TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -26,6 +27,13 @@ int main(int argc, char **argv)
         return status;
     qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
     TApplication app(argc, argv);
+    {
+        // the report window reads its template from "Relatorios" beside the program
+        const QString pasta = QCoreApplication::applicationDirPath() + QStringLiteral("/Relatorios");
+        QDir().mkpath(pasta);
+        QFile::remove(pasta + QStringLiteral("/RateioRegional.fr3"));
+        QFile::copy(QStringLiteral(VARNELO_SOURCE_DIR_DEFAULT "/Relatorios/RateioRegional.fr3"), pasta + QStringLiteral("/RateioRegional.fr3"));
+    }
     TestCatalogue cat;
     TestServices svc;
     svc.local().idUsuario = 1;
@@ -127,6 +135,16 @@ INSERT INTO estUsuarioGrupo (idUsuario, idGrupo) VALUES (1, 1);
             for (d->first(); !d->eof(); d->next())
                 ++linhas;
         });
+        const double dados = mede(
+            [&] {
+                TQuery d, r;
+                w.AbreDetalhe(d);
+                w.AbreResumo(r);
+                for (; !d.eof(); d.next()) {
+                }
+            },
+            3);
+        std::printf("apportionment data and summary, one month of 50,000 accepted transfers: median %.1f ms (3 runs)\n", dados);
         const double t = mede([&] { w.btnVisualizarClick(); }, 3);
         Report::setPreviewHook({});
         std::printf("apportionment preview, one month of 50,000 accepted transfers: median %.1f ms (%d rows, %d pages, 3 runs)\n", t, linhas, paginas);

@@ -119,7 +119,8 @@ double money(double v) { return std::round(v * 100.0) / 100.0; }
 // other branches, accepted last month and this month (some without their apportionment value, for
 // the update window), one still unaccepted this month into a room only the administrator works in
 // (so the demo users' first logins meet nothing pending); the instalment keys at the demo's
-// convalescent items, uniforms at the demo's uniform group; the stock clerks' rights.
+// convalescent items (the uniforms keep the default group, where the demo's uniforms are); the
+// stock clerks' rights.
 void fillDemoCompras(QSqlDatabase &db)
 {
     if (!hasTable(db, QStringLiteral("cntParametro")) || !hasTable(db, QStringLiteral("segUsuario")))
@@ -134,7 +135,6 @@ void fillDemoCompras(QSqlDatabase &db)
     run(db, parametro, {ComprasChaves::ParamLocaisDistribuicao, QVariant(), QString::number(cd)});
     run(db, parametro, {ComprasChaves::ParamGrupoParcelamento, ComprasChaves::PadraoGrupoParcelamento, QVariant()});
     run(db, parametro, {ComprasChaves::ParamTipoParcelamento, ComprasChaves::PadraoTipoParcelamento, QVariant()});
-    run(db, parametro, {ComprasChaves::ParamGrupoFardamento, 10, QVariant()});
 
     // destinations: the first general store of every other branch; the unaccepted one goes to the
     // administrator's receiving room

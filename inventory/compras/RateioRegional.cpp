@@ -48,6 +48,18 @@ QString EmLista(TQuery &q, const QString &coluna, const QList<qint64> &chaves)
     return QStringLiteral("%1 In (%2)").arg(coluna, nomes.join(QStringLiteral(", ")));
 }
 
+// "dd/mm/yyyy" of a movement's date as the engine gives it (the embedded engine's stored text is
+// read as it is: converting each of tens of thousands of rows to a local date-time costs seconds).
+QString Dia(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QString) {
+        const QString t = v.toString();
+        if (t.size() >= 10 && t.at(4) == u'-' && t.at(7) == u'-')
+            return t.mid(8, 2) + u'/' + t.mid(5, 2) + u'/' + t.left(4);
+    }
+    return TField(QString(), v).asDateTime().toString(kFormato);
+}
+
 QLineEdit *Data(QWidget *pai, const char *nome, const QDate &d)
 {
     auto *e = new QLineEdit(pai);
@@ -166,8 +178,9 @@ QString TfrmRateioRegional::Filtro(TQuery &q) const
 {
     QString w = QStringLiteral(" Where M.idTipoMovimento = 50 And M.idMovimentoConfirma Is Not Null And M.dtMovimento >= :dtInicial And M.dtMovimento < :dtFinal And ")
                 + EmLista(q, QStringLiteral("IL.idLocal"), ChavesEstoque::LocaisDistribuicao());
-    q.bind(QStringLiteral(":dtInicial"), QDateTime(m_inicio, QTime(0, 0)));
-    q.bind(QStringLiteral(":dtFinal"), QDateTime(m_fim.addDays(1), QTime(0, 0)));
+    const QDate inicio = QDate::fromString(edtDataInicial->text(), kFormato), fim = QDate::fromString(edtDataFinal->text(), kFormato);
+    q.bind(QStringLiteral(":dtInicial"), QDateTime(inicio, QTime(0, 0)));
+    q.bind(QStringLiteral(":dtFinal"), QDateTime(fim.addDays(1), QTime(0, 0)));
     const struct {
         QComboBox *c;
         const char *coluna, *nome;
@@ -212,9 +225,10 @@ void TfrmRateioRegional::btnVisualizarClick()
     if (!Valida())
         return;
     g.MSG_Carregando(QStringLiteral("Gerando Relatório...\rAguarde..."));
-    TQuery detalhe, resumo;
-    AbreDetalhe(detalhe);
-    AbreResumo(resumo);
+    // the detail read once into memory (the report walks it more than once) and the summary
+    // summed from it, so the period's transfers are read a single time
+    TMemoryDataSet detalhe, resumo;
+    LeDetalhe(detalhe, resumo);
     Report rep;
     CarregaRelatorio(rep, QStringLiteral("RateioRegional.fr3"), {TGeral::DiretorioAplicacao(), g.TituloComVersao(), g.Copyright, g.Nome});
     rep.setVariable(QStringLiteral("periodo"), ReportFormat::quoted(QStringLiteral("De ") + m_inicio.toString(kFormato) + QStringLiteral(" até ")
@@ -223,10 +237,58 @@ void TfrmRateioRegional::btnVisualizarClick()
     rep.setVariable(QStringLiteral("nmDestino"), ReportFormat::quoted(cbbDestino->currentText()));
     rep.setVariable(QStringLiteral("nmGrupo"), ReportFormat::quoted(cbbGrupo->currentText()));
     rep.setVariable(QStringLiteral("nmTipo"), ReportFormat::quoted(cbbTipo->currentText()));
-    rep.setQuery(QStringLiteral("Relatorio"), detalhe);
-    rep.setQuery(QStringLiteral("Resumo"), resumo);
+    rep.setDataSet(QStringLiteral("Relatorio"), &detalhe);
+    rep.setDataSet(QStringLiteral("Resumo"), &resumo);
     g.CarregandoFechar();
     rep.showPreview(this);
+}
+
+void TfrmRateioRegional::LeDetalhe(TMemoryDataSet &detalhe, TMemoryDataSet &resumo) const
+{
+    const struct {
+        const char *nome;
+        FieldKind tipo;
+    } campos[] = {{"dtMovimento", FieldKind::String}, {"nmGrupo", FieldKind::String},   {"nmItem", FieldKind::String},
+                  {"qtMovimento", FieldKind::Integer},  {"vlCompra", FieldKind::Float},    {"vlVenda", FieldKind::Float},
+                  {"De", FieldKind::String},            {"Para", FieldKind::String},       {"nmFilialDe", FieldKind::String},
+                  {"nmFilialPara", FieldKind::String}};
+    for (const auto &c : campos)
+        detalhe.addField(QLatin1String(c.nome), c.tipo);
+    resumo.addField(QStringLiteral("De"))
+        .addField(QStringLiteral("Para"))
+        .addField(QStringLiteral("qtMovimento"), FieldKind::Integer)
+        .addField(QStringLiteral("vlCompra"), FieldKind::Float)
+        .addField(QStringLiteral("vlVenda"), FieldKind::Float);
+    TQuery q;
+    AbreDetalhe(q);
+    // rows come sorted by source and destination: one summary row per run of the same pair
+    QString de, para;
+    qint64 qt = 0;
+    double compra = 0, venda = 0;
+    bool algum = false;
+    auto fecha = [&] {
+        if (algum)
+            resumo.appendRow({de, para, qt, compra, venda});
+    };
+    for (; !q.eof(); q.next()) {
+        const QString d = q.field(6).asString(), p = q.field(7).asString();
+        const qint64 quantidade = q.field(3).asInteger();
+        const double vc = q.field(4).asFloat(), vv = q.field(5).asFloat();
+        detalhe.appendRow({Dia(q.field(0).value()), q.field(1).asString(), q.field(2).asString(), quantidade, vc, vv, d, p, q.field(8).asString(),
+                           q.field(9).asString()});
+        if (!algum || d != de || p != para) {
+            fecha();
+            de = d;
+            para = p;
+            qt = 0;
+            compra = venda = 0;
+            algum = true;
+        }
+        qt += quantidade;
+        compra += vc;
+        venda += vv;
+    }
+    fecha();
 }
 
 bool TfrmRateioRegional::PreenchePlanilha(TPlanilhaExcel &planilha)

@@ -7,6 +7,7 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 class TPlanilhaExcel;
+class TMemoryDataSet;
 class TQuery;
 
 // The apportionment of accepted transfers out of the distribution locations between branches:
@@ -33,6 +34,8 @@ public:
     void AbreDetalhe(TQuery &q) const;
     void AbreResumo(TQuery &q) const;
     void AbreTotaisFiliais(TQuery &q) const;
+    // The detail of the period read once, and its summary per source and destination summed from it.
+    void LeDetalhe(TMemoryDataSet &detalhe, TMemoryDataSet &resumo) const;
 
 private:
     // Checks the dates and the pending transfers of the period; false after telling the user.

@@ -564,6 +564,8 @@ void TestCompras::rateioRelatorioEPlanilha()
                     v[i] = d->value(d->fieldIndex(campos.at(i))).toString();
                 for (int i = 0; i < 2 && nome == QLatin1String("Resumo"); ++i)
                     v[i] = d->value(d->fieldIndex(campos.at(i))).toString();
+                if (nome == QLatin1String("Relatorio"))
+                    v.prepend(d->value(d->fieldIndex(QStringLiteral("dtMovimento"))).toString());
                 lista->append(v.join(u'|'));
             }
         }
@@ -573,9 +575,9 @@ void TestCompras::rateioRelatorioEPlanilha()
     w.btnVisualizarClick();
     Report::setPreviewHook({});
     QCOMPARE(periodo, QStringLiteral("De 01/03/2024 até 31/03/2024"));
-    QCOMPARE(detalhe, (QStringList{QStringLiteral("ALMOXARIFADO - CENTRO|DEPÓSITO - CENTRO|caneta azul|5|10|15"),
-                                   QStringLiteral("ALMOXARIFADO - CENTRO|LOJA - NORTE|caneta azul|2|4|6"),
-                                   QStringLiteral("ALMOXARIFADO - CENTRO|LOJA - NORTE|PAPEL A4|3|0|9")}));
+    QCOMPARE(detalhe, (QStringList{QStringLiteral("10/03/2024|ALMOXARIFADO - CENTRO|DEPÓSITO - CENTRO|caneta azul|5|10|15"),
+                                   QStringLiteral("05/03/2024|ALMOXARIFADO - CENTRO|LOJA - NORTE|caneta azul|2|4|6"),
+                                   QStringLiteral("31/03/2024|ALMOXARIFADO - CENTRO|LOJA - NORTE|PAPEL A4|3|0|9")}));
     QCOMPARE(resumo, (QStringList{QStringLiteral("ALMOXARIFADO - CENTRO|DEPÓSITO - CENTRO|5|10|15"),
                                   QStringLiteral("ALMOXARIFADO - CENTRO|LOJA - NORTE|5|4|15")}));
 
