@@ -499,7 +499,10 @@ void TfrmCadTombamento::Foco() { cbbEmpresa->setFocus(); }
 
 void TfrmCadTombamento::MontaPatrimonio()
 {
+    const QSignalBlocker bloqueio(lsvPatrimonio);
+    lsvPatrimonio->setUpdatesEnabled(false);
     lsvPatrimonio->clear();
+    lsvPatrimonio->setUpdatesEnabled(true);
     if (ChaveID <= 0)
         return;
     TQuery q;
@@ -510,15 +513,16 @@ void TfrmCadTombamento::MontaPatrimonio()
     q.open();
     QList<QTreeWidgetItem *> linhas;
     const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+    // columns by position, resolved once: the tab may hold thousands of items
+    enum { Id, Grupo, Etiqueta, Descricao, Referencia, Marca, Estado, Aquisicao, Valor };
+    const QString estados[] = {QStringLiteral("Bom"), QStringLiteral("Regular"), QStringLiteral("Ruim")};
     for (; !q.eof(); q.next()) {
-        const qint64 estado = q.field(QStringLiteral("cdEstado")).asInteger();
-        auto *i = new QTreeWidgetItem(QStringList{q.field(QStringLiteral("nmGrupoConta")).asString(), q.field(QStringLiteral("cdEtiqueta")).asString(),
-                                                  q.field(QStringLiteral("dsDescricao")).asString(), q.field(QStringLiteral("cdReferencia")).asString(),
-                                                  q.field(QStringLiteral("dsMarca")).asString(),
-                                                  estado == 0 ? QStringLiteral("Bom") : estado == 1 ? QStringLiteral("Regular") : QStringLiteral("Ruim"),
-                                                  dataTexto(q.field(QStringLiteral("dtAquisicao")), QStringLiteral("dd/MM/yyyy")),
-                                                  br.toString(q.field(QStringLiteral("vlValor")).asFloat(), 'f', 2)});
-        i->setData(0, Qt::UserRole, int(q.field(QStringLiteral("idPatrimonio")).asInteger()));
+        const qint64 estado = q.field(Estado).asInteger();
+        const TField aquisicao = q.field(Aquisicao);
+        auto *i = new QTreeWidgetItem(QStringList{q.field(Grupo).asString(), q.field(Etiqueta).asString(), q.field(Descricao).asString(),
+                                                  q.field(Referencia).asString(), q.field(Marca).asString(), estados[estado == 0 ? 0 : estado == 1 ? 1 : 2],
+                                                  dataTexto(aquisicao, QStringLiteral("dd/MM/yyyy")), br.toString(q.field(Valor).asFloat(), 'f', 2)});
+        i->setData(0, Qt::UserRole, int(q.field(Id).asInteger()));
         i->setTextAlignment(7, Qt::AlignRight | Qt::AlignVCenter);
         linhas << i;
     }

@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
+#include <QSet>
 #include <QTreeWidget>
 
 namespace {
@@ -249,14 +250,22 @@ void TfrmCadastroMultiploItemTombamento::btnGravarClick()
     g.MSG_Carregando(QStringLiteral("Aguarde!!!\rSalvandos os dados..."));
     try {
         TTransacao t;
-        TQuery existe;
-        existe.setSql(QStringLiteral("SELECT COUNT(*) Qtd FROM estItem (NoLock) WHERE cdTombamento = :codigo"));
+        // the codes already in the catalog, read once per prefix inside the transaction
+        QSet<QString> existentes;
+        QSet<QString> siglas;
+        for (const TItemEstoque &i : std::as_const(m_itens))
+            siglas.insert(i.cdTombamento.left(2));
+        for (const QString &sigla : std::as_const(siglas)) {
+            TQuery existe;
+            existe.setSql(QStringLiteral("SELECT cdTombamento FROM estItem (NoLock) WHERE cdTombamento LIKE :sigla"));
+            existe.bind(QStringLiteral(":sigla"), likeEscape(sigla) + u'%');
+            for (existe.open(); !existe.eof(); existe.next())
+                existentes.insert(existe.field(0).asString().trimmed().toUpper());
+        }
         TStoredProc sp;
         sp.setProcedureName(QStringLiteral("SPIestItem2"));
         for (const TItemEstoque &i : std::as_const(m_itens)) {
-            existe.bind(QStringLiteral(":codigo"), i.cdTombamento);
-            existe.open();
-            if (existe.field(QStringLiteral("Qtd")).asInteger() > 0)
+            if (existentes.contains(i.cdTombamento.toUpper()))
                 continue;
             sp.setParam(QStringLiteral("@idItem"), VarNull());
             sp.setParam(QStringLiteral("@nmItem"), i.nmItem);
