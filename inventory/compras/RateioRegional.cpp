@@ -32,7 +32,9 @@ const char *kDe = " From estMovimento M (NoLock)"
                   " Inner Join estLocal LD (NoLock) On LD.idLocal = ILD.idLocal"
                   " Inner Join tbgFilial FD (NoLock) On FD.idFilial = LD.idFilial";
 
-const char *kColunas = "M.dtMovimento, G.nmGrupo, I.nmItem, M.qtMovimento, ISNULL(M.vlCompraRateio, 0) As vlCompra, ISNULL(M.vlMovimento, 0) As vlVenda,"
+// the date as the engine writes it in text (Dia below): converting tens of thousands of dates to
+// local date-times in the client costs seconds
+const char *kColunas = "CONCAT(M.dtMovimento, '') As dtMovimento, G.nmGrupo, I.nmItem, M.qtMovimento, ISNULL(M.vlCompraRateio, 0) As vlCompra, ISNULL(M.vlMovimento, 0) As vlVenda,"
                        " CONCAT(LO.nmLocal, ' - ', FO.nmFilial) As De, CONCAT(LD.nmLocal, ' - ', FD.nmFilial) As Para,"
                        " FO.nmFilial As nmFilialDe, FD.nmFilial As nmFilialPara";
 
@@ -48,16 +50,14 @@ QString EmLista(TQuery &q, const QString &coluna, const QList<qint64> &chaves)
     return QStringLiteral("%1 In (%2)").arg(coluna, nomes.join(QStringLiteral(", ")));
 }
 
-// "dd/mm/yyyy" of a movement's date as the engine gives it (the embedded engine's stored text is
-// read as it is: converting each of tens of thousands of rows to a local date-time costs seconds).
-QString Dia(const QVariant &v)
+// "dd/mm/yyyy" of a date the engine wrote as text ("yyyy-mm-dd ..." or already "dd/mm/yyyy ...").
+QString Dia(const QString &t)
 {
-    if (v.typeId() == QMetaType::QString) {
-        const QString t = v.toString();
-        if (t.size() >= 10 && t.at(4) == u'-' && t.at(7) == u'-')
-            return t.mid(8, 2) + u'/' + t.mid(5, 2) + u'/' + t.left(4);
-    }
-    return TField(QString(), v).asDateTime().toString(kFormato);
+    if (t.size() >= 10 && t.at(4) == u'-' && t.at(7) == u'-')
+        return t.mid(8, 2) + u'/' + t.mid(5, 2) + u'/' + t.left(4);
+    if (t.size() >= 10 && t.at(2) == u'/' && t.at(5) == u'/')
+        return t.left(10);
+    return TField(QString(), t).asDateTime().toString(kFormato);
 }
 
 QLineEdit *Data(QWidget *pai, const char *nome, const QDate &d)
@@ -274,7 +274,7 @@ void TfrmRateioRegional::LeDetalhe(TMemoryDataSet &detalhe, TMemoryDataSet &resu
         const QString d = q.field(6).asString(), p = q.field(7).asString();
         const qint64 quantidade = q.field(3).asInteger();
         const double vc = q.field(4).asFloat(), vv = q.field(5).asFloat();
-        detalhe.appendRow({Dia(q.field(0).value()), q.field(1).asString(), q.field(2).asString(), quantidade, vc, vv, d, p, q.field(8).asString(),
+        detalhe.appendRow({Dia(q.field(0).asString()), q.field(1).asString(), q.field(2).asString(), quantidade, vc, vv, d, p, q.field(8).asString(),
                            q.field(9).asString()});
         if (!algum || d != de || p != para) {
             fecha();
