@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -506,23 +507,31 @@ void TfrmCadTombamento::MontaPatrimonio()
     if (ChaveID <= 0)
         return;
     TQuery q;
-    q.setSql(QStringLiteral("SELECT P.idPatrimonio, G.nmGrupoConta, P.cdEtiqueta, P.dsDescricao, P.cdReferencia, P.dsMarca, P.cdEstado, P.dtAquisicao, P.vlValor"
+    // the acquisition date comes formatted by the server: parsing thousands of timestamps into
+    // local time on this side cost more than the rest of the row
+    q.setSql(QStringLiteral("SELECT P.idPatrimonio, G.nmGrupoConta, P.cdEtiqueta, P.dsDescricao, P.cdReferencia, P.dsMarca, P.cdEstado,"
+                            " CONVERT(VARCHAR(10), P.dtAquisicao, 103) AS dtAquisicao, P.vlValor"
                             " FROM estPatrimonio P (NoLock) LEFT JOIN estGrupoConta G (NoLock) ON G.idConta = P.idGrupoConta"
                             " WHERE P.idTombamento = :id ORDER BY P.cdEtiqueta"));
     q.bind(QStringLiteral(":id"), ChaveID);
     q.open();
     QList<QTreeWidgetItem *> linhas;
     const QLocale br(QLocale::Portuguese, QLocale::Brazil);
-    // columns by position, resolved once: the tab may hold thousands of items
+    // columns by position, read straight from the result: the tab may hold thousands of items and
+    // a named field per cell rebuilds the row's description each time
     enum { Id, Grupo, Etiqueta, Descricao, Referencia, Marca, Estado, Aquisicao, Valor };
     const QString estados[] = {QStringLiteral("Bom"), QStringLiteral("Regular"), QStringLiteral("Ruim")};
+    QSqlQuery &r = q.raw();
+    const auto texto = [&r](int c) {
+        const QVariant v = r.value(c);
+        return v.isNull() ? QString() : v.toString();
+    };
     for (; !q.eof(); q.next()) {
-        const qint64 estado = q.field(Estado).asInteger();
-        const TField aquisicao = q.field(Aquisicao);
-        auto *i = new QTreeWidgetItem(QStringList{q.field(Grupo).asString(), q.field(Etiqueta).asString(), q.field(Descricao).asString(),
-                                                  q.field(Referencia).asString(), q.field(Marca).asString(), estados[estado == 0 ? 0 : estado == 1 ? 1 : 2],
-                                                  dataTexto(aquisicao, QStringLiteral("dd/MM/yyyy")), br.toString(q.field(Valor).asFloat(), 'f', 2)});
-        i->setData(0, Qt::UserRole, int(q.field(Id).asInteger()));
+        const qint64 estado = r.value(Estado).toLongLong();
+        auto *i = new QTreeWidgetItem(QStringList{texto(Grupo), texto(Etiqueta), texto(Descricao), texto(Referencia), texto(Marca),
+                                                  estados[estado == 0 ? 0 : estado == 1 ? 1 : 2], texto(Aquisicao),
+                                                  br.toString(r.value(Valor).toDouble(), 'f', 2)});
+        i->setData(0, Qt::UserRole, r.value(Id).toInt());
         i->setTextAlignment(7, Qt::AlignRight | Qt::AlignVCenter);
         linhas << i;
     }

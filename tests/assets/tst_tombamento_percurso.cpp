@@ -186,6 +186,7 @@ void TestPercursoTombamento::doRegistroAosItensEmSerie()
     QCOMPARE(w->lsvPatrimonio->topLevelItemCount(), 2);
     QCOMPARE(w->lsvPatrimonio->topLevelItem(0)->text(1), QStringLiteral("300001"));
     QCOMPARE(w->lsvPatrimonio->topLevelItem(0)->text(5), QStringLiteral("Bom"));
+    QCOMPARE(w->lsvPatrimonio->topLevelItem(0)->text(6), QStringLiteral("15/03/2024"));
     QCOMPARE(w->lsvPatrimonio->topLevelItem(0)->text(7), QStringLiteral("850,50"));
     QCOMPARE(w->lsvPatrimonio->topLevelItem(1)->text(2), QStringLiteral("ARMÁRIO DE AÇO"));
     QCOMPARE(w->lsvPatrimonio->topLevelItem(1)->text(5), QStringLiteral("Regular"));
