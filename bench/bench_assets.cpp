@@ -65,6 +65,16 @@ int main(int argc, char **argv)
         linhas = w.lsvPatrimonio->topLevelItemCount();
     });
     std::printf("items tab of a record with 5,000 items: median %.1f ms (%d rows, 9 runs)\n", aba, linhas);
+    int lidas = 0;
+    const double dados = mede([&] {
+        TQuery q;
+        q.setSql(TfrmCadTombamento::SqlItens());
+        q.bind(QStringLiteral(":id"), tomb);
+        q.open();
+        for (lidas = 0; !q.eof(); q.next())
+            ++lidas;
+    });
+    std::printf("items tab, its query alone: median %.1f ms (%d rows, 9 runs)\n", dados, lidas);
 
     QTemporaryDir dir;
     int ultima = 0;

@@ -498,6 +498,14 @@ void TfrmCadTombamento::Foco() { cbbEmpresa->setFocus(); }
 
 // ---------- patrimony ----------
 
+QString TfrmCadTombamento::SqlItens()
+{
+    return QStringLiteral("SELECT P.idPatrimonio, G.nmGrupoConta, P.cdEtiqueta, P.dsDescricao, P.cdReferencia, P.dsMarca, P.cdEstado,"
+                          " CONVERT(VARCHAR(10), P.dtAquisicao, 103) AS dtAquisicao, P.vlValor"
+                          " FROM estPatrimonio P (NoLock) LEFT JOIN estGrupoConta G (NoLock) ON G.idConta = P.idGrupoConta"
+                          " WHERE P.idTombamento = :id ORDER BY P.cdEtiqueta");
+}
+
 void TfrmCadTombamento::MontaPatrimonio()
 {
     const QSignalBlocker bloqueio(lsvPatrimonio);
@@ -509,10 +517,7 @@ void TfrmCadTombamento::MontaPatrimonio()
     TQuery q;
     // the acquisition date comes formatted by the server: parsing thousands of timestamps into
     // local time on this side cost more than the rest of the row
-    q.setSql(QStringLiteral("SELECT P.idPatrimonio, G.nmGrupoConta, P.cdEtiqueta, P.dsDescricao, P.cdReferencia, P.dsMarca, P.cdEstado,"
-                            " CONVERT(VARCHAR(10), P.dtAquisicao, 103) AS dtAquisicao, P.vlValor"
-                            " FROM estPatrimonio P (NoLock) LEFT JOIN estGrupoConta G (NoLock) ON G.idConta = P.idGrupoConta"
-                            " WHERE P.idTombamento = :id ORDER BY P.cdEtiqueta"));
+    q.setSql(SqlItens());
     q.bind(QStringLiteral(":id"), ChaveID);
     q.open();
     QList<QTreeWidgetItem *> linhas;

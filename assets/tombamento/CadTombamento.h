@@ -79,6 +79,8 @@ public:
     void ImpressaoLista();
     void ImpressaoListaExcel();
     void ImpressaoResumoExcel();
+    // The items tab's query (:id the record).
+    static QString SqlItens();
     // The inventory and summary queries of a record (also the spreadsheets' data).
     static QString SqlInventario();
     static QString SqlResumo();
