@@ -242,6 +242,9 @@ ReportBand readBand(Reader &r, BandType type)
     b.height = r.num("height", 5);
     b.dataSet = r.attr("dataset");
     b.condition = r.attr("condition");
+    // a condition written as a memo writes an expression, "[Dados."campo"]", means that expression
+    if (const QString c = b.condition.trimmed(); c.startsWith(u'[') && c.indexOf(u']') == c.size() - 1)
+        b.condition = c.mid(1, c.size() - 2);
     b.group = r.attr("group");
     b.link = r.attr("link");
     b.startNewPage = r.flag("start-new-page", false);

@@ -181,6 +181,8 @@ void fillDemoTransferencias(QSqlDatabase &db)
     const auto dia = [&](int dias) { return ServerClock::toStorage(QDateTime(agora.date().addDays(dias), QTime(9, 30))); };
     run(db, QStringLiteral("INSERT INTO tbgFilial (idFilial, nmFilial, idEmpresa, idFilialAdministrativa, idRegional, flDesativada) VALUES (5, 'FILIAL NORTE', 1, 1, 1, 0)"));
     run(db, QStringLiteral("INSERT INTO segVisibilidadeFilial (idUsuario, idFilial) SELECT idPessoa, 5 FROM segUsuario WHERE nmLogin = 'admin'"));
+    // like every branch, it has a storeroom
+    run(db, QStringLiteral("INSERT INTO estLocal (nmLocal, idFilial) VALUES ('ALMOXARIFADO NORTE', 5)"));
     run(db, QStringLiteral("INSERT INTO frtTransferenciaVeiculo (idFilialSaida, idFilialEntrada, idVeiculo, dsTransferencia, dtTransferencia, idUsuario,"
                            " dtAceite, idUsuarioAceite, flTransferenciaTemporaria, idStatus) VALUES "
                            "(2, 5, 4, 'APOIO À ABERTURA DA FILIAL NORTE', ?, 1, NULL, NULL, 1, NULL),"

@@ -2,6 +2,7 @@
 #include "centraldb/DemoRows.h"
 #include "centraldb/ProcKit.h"
 #include "centraldb/ServerClock.h"
+#include "centraldb/inventory/InventoryInternal.h"
 #include "centraldb/orders/OrdersInternal.h"
 
 #include <QCryptographicHash>
@@ -215,6 +216,12 @@ void fillDemoVigiados(QSqlDatabase &db)
                            "JOIN estItemLocal IL ON IL.idItemLocal = M.idItemLocal JOIN estLocal L ON L.idLocal = M.idLocalTransferencia "
                            "WHERE M.idTipoMovimento = 50 AND M.idMovimentoConfirma IS NULL AND L.nmLocal = 'ALMOXARIFADO DE APOIO' "
                            "AND NOT EXISTS (SELECT 1 FROM estItemLocal D WHERE D.idItem = IL.idItem AND D.idLocal = M.idLocalTransferencia)"));
+    // every item local carries its label's barcode
+    QList<qint64> semCodigo;
+    for (QSqlQuery q = run(db, QStringLiteral("SELECT idItemLocal FROM estItemLocal WHERE cdBarras IS NULL")); q.next();)
+        semCodigo << q.value(0).toLongLong();
+    for (qint64 id : semCodigo)
+        run(db, QStringLiteral("UPDATE estItemLocal SET cdBarras = ? WHERE idItemLocal = ?"), {Inventory::barcodeFor(id), id});
     const QVariant rita = scalar(db, QStringLiteral("SELECT idPessoa FROM segUsuario WHERE nmLogin = 'rita'"));
     if (rita.isNull() || scalar(db, QStringLiteral("SELECT 1 FROM tbgFilial WHERE idFilial = 5")).isNull())
         return;

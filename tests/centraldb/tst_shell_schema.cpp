@@ -85,7 +85,8 @@ private slots:
         QStringList branches;
         for (f.open(); !f.eof(); f.next())
             branches << f.field(QStringLiteral("nmFilial")).asString() + u'/' + f.field(QStringLiteral("nmFantasia")).asString();
-        QCOMPARE(branches, (QStringList{QStringLiteral("FILIAL CENTRO/Moranzel"), QStringLiteral("FILIAL SUL/Moranzel"), QStringLiteral("MATRIZ/Moranzel")}));
+        QCOMPARE(branches, (QStringList{QStringLiteral("FILIAL CENTRO/Moranzel"), QStringLiteral("FILIAL NORTE/Moranzel"), QStringLiteral("FILIAL SUL/Moranzel"),
+                                        QStringLiteral("MATRIZ/Moranzel")}));
 
         // a user kept inactive by a holiday that has ended is offered for reactivation
         TQuery h(QStringLiteral("select top 1 idPessoa, idFerias, dtFimFerias from vwUsuarioDesativadoFerias (NoLock) "

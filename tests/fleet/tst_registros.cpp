@@ -95,7 +95,7 @@ void TestRegistrosFrota::numeroTipoFrota()
 
 void TestRegistrosFrota::numeroTipoFrotaSemTipos()
 {
-    m_cat->exec(QStringLiteral("DELETE FROM estUsuarioTipoFrota; DELETE FROM frtSeguro; DELETE FROM frtManutencaoVeiculo; DELETE FROM frtHistoricoVeiculo;"
+    m_cat->exec(QStringLiteral("DELETE FROM frtTransferenciaVeiculo; DELETE FROM estUsuarioTipoFrota; DELETE FROM frtSeguro; DELETE FROM frtManutencaoVeiculo; DELETE FROM frtHistoricoVeiculo;"
                                " DELETE FROM frtObservacaoVeiculo; DELETE FROM frtArquivoVeiculo; DELETE FROM frtVeiculo; DELETE FROM frtTipoFrota"));
     QCOMPARE(TfrmCadTipoFrota::ProximoNumero(), QString());
 }

@@ -26,6 +26,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void groupsSumsAndPages();
+    void groupConditionInBrackets();
     void variables_data();
     void variables();
     void missingTemplateNamesTheFile();
@@ -165,6 +166,25 @@ void TstReportEngine::groupsSumsAndPages()
     QCOMPARE(text.count(QStringLiteral("Grupo: Limpeza")), 1);
     // the summary is on the last page
     QVERIFY(r.prepared().pageText(pages - 1).contains(QStringLiteral("Total geral")));
+}
+
+void TstReportEngine::groupConditionInBrackets()
+{
+    // a condition written the way a memo writes an expression groups the same way
+    TMemoryDataSet ds = itemsDataSet(3);
+    QStringList paginas;
+    for (const QString &condicao : {QStringLiteral("Itens.&quot;nmGrupo&quot;"), QStringLiteral("[Itens.&quot;nmGrupo&quot;]")}) {
+        Report r;
+        r.loadFromXml(QString::fromUtf8(kGroupTemplate).replace(QStringLiteral("condition=\"Itens.&quot;nmGrupo&quot;\""),
+                                                                 QStringLiteral("condition=\"%1\"").arg(condicao))
+                          .toUtf8(),
+                      QStringLiteral("Itens.fr3"));
+        r.setDataSet(QStringLiteral("Itens"), &ds);
+        r.prepare();
+        paginas << r.prepared().pageText(0);
+    }
+    QVERIFY(paginas.at(0).contains(QStringLiteral("Grupo: Limpeza")));
+    QCOMPARE(paginas.at(1), paginas.at(0));
 }
 
 void TstReportEngine::variables_data()
