@@ -30,6 +30,8 @@
 #include <QStringList>
 #include <cstdio>
 
+#include "TestSupport.h"
+
 // The median of a set of timings, and the median of running f several times (milliseconds).
 inline double median(QList<double> v)
 {
@@ -48,6 +50,15 @@ double mede(F &&f, int vezes = 9)
         t << e.nsecsElapsed() / 1e6;
     }
     return median(t);
+}
+
+// INSERT ... SELECT over i = 1..n, in the form of the engine being measured.
+inline QString serie(int n, const QString &insert, const QString &select)
+{
+    if (TestEngine::postgres())
+        return insert + QStringLiteral(" SELECT ") + select + QStringLiteral(" FROM generate_series(1, %1) AS n(i);\n").arg(n);
+    return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ").arg(n) + insert + QStringLiteral(" SELECT ")
+           + select + QStringLiteral(" FROM n;\n");
 }
 
 namespace BenchEngines {

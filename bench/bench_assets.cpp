@@ -17,18 +17,6 @@
 #include <QTreeWidget>
 #include <cstdio>
 
-namespace {
-
-QString serie(int n, const QString &insert, const QString &select)
-{
-    if (TestEngine::postgres())
-        return insert + QStringLiteral(" SELECT ") + select + QStringLiteral(" FROM generate_series(1, %1) AS n(i);\n").arg(n);
-    return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ").arg(n) + insert + QStringLiteral(" SELECT ")
-           + select + QStringLiteral(" FROM n;\n");
-}
-
-}
-
 int main(int argc, char **argv)
 {
     if (const int status = BenchEngines::runBoth(argc, argv); status >= 0)
