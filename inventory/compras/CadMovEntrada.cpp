@@ -1,4 +1,5 @@
 #include "inventory/compras/CadMovEntrada.h"
+#include "framework/CampoComBotao.h"
 #include "app/Database.h"
 #include "app/Formatos.h"
 #include "app/Geral.h"
@@ -31,20 +32,7 @@ QToolButton *Escolha(QWidget *pai, QLineEdit *e, const char *nome, const QString
 {
     e->setReadOnly(true);
     e->setPlaceholderText(dica);
-    auto *b = new QToolButton(pai);
-    b->setObjectName(QLatin1String(nome));
-    b->setText(QStringLiteral("..."));
-    return b;
-}
-
-QWidget *ComBotao(QWidget *pai, QWidget *c, QWidget *b)
-{
-    auto *w = new QWidget(pai);
-    auto *h = new QHBoxLayout(w);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->addWidget(c, 1);
-    h->addWidget(b);
-    return w;
+    return CampoComBotao::Botao(pai, nome);
 }
 
 const QString kDescricao = QStringLiteral("Compra - Entrada Múltipla");
@@ -62,7 +50,7 @@ TfrmCadMovEntrada::TfrmCadMovEntrada(QWidget *owner) : TfrmSimples(owner)
     edtLocal = new QLineEdit(this);
     edtLocal->setObjectName(QStringLiteral("edtLocal"));
     btnLocal = Escolha(this, edtLocal, "btnLocal", QStringLiteral("Clique Para Escolher o Local..."));
-    f->addRow(QStringLiteral("Local*"), ComBotao(this, edtLocal, btnLocal));
+    f->addRow(QStringLiteral("Local*"), CampoComBotao::Linha(this, edtLocal, btnLocal));
     edtData = Layout::Edit(f, QStringLiteral("Data"), "edtData");
     edtData->setReadOnly(true);
     edtData->setMaximumWidth(120);
@@ -70,7 +58,7 @@ TfrmCadMovEntrada::TfrmCadMovEntrada(QWidget *owner) : TfrmSimples(owner)
     edtItem = new QLineEdit(this);
     edtItem->setObjectName(QStringLiteral("edtItem"));
     btnItem = Escolha(this, edtItem, "btnItem", QStringLiteral("Clique Para Escolher o Item..."));
-    f->addRow(QStringLiteral("Item*"), ComBotao(this, edtItem, btnItem));
+    f->addRow(QStringLiteral("Item*"), CampoComBotao::Linha(this, edtItem, btnItem));
     edtCdBarras = Layout::Edit(f, QStringLiteral("Cód. de Barras"), "edtCdBarras");
     edtCdBarras->setReadOnly(true);
     edtCdBarras->setMaximumWidth(160);

@@ -1,4 +1,5 @@
 #include "inventory/compras/CadMovimentoCorrecao.h"
+#include "framework/CampoComBotao.h"
 #include "app/Database.h"
 #include "app/Formatos.h"
 #include "app/Geral.h"
@@ -28,20 +29,7 @@ QToolButton *Escolha(QWidget *pai, QLineEdit *e, const char *nome, const QString
 {
     e->setReadOnly(true);
     e->setPlaceholderText(dica);
-    auto *b = new QToolButton(pai);
-    b->setObjectName(QLatin1String(nome));
-    b->setText(QStringLiteral("..."));
-    return b;
-}
-
-QWidget *ComBotao(QWidget *pai, QWidget *c, QWidget *b)
-{
-    auto *w = new QWidget(pai);
-    auto *h = new QHBoxLayout(w);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->addWidget(c, 1);
-    h->addWidget(b);
-    return w;
+    return CampoComBotao::Botao(pai, nome);
 }
 
 const QString kErroGeral = QStringLiteral("ERRO GERAL AO GERAR OS MOVIMENTOS!");
@@ -65,11 +53,11 @@ TfrmCadMovimentoCorrecao::TfrmCadMovimentoCorrecao(QWidget *owner) : TfrmSimples
     edtLocal = new QLineEdit(this);
     edtLocal->setObjectName(QStringLiteral("edtLocal"));
     btnLocal = Escolha(this, edtLocal, "btnLocal", QStringLiteral("Clique Para Escolher o Local..."));
-    f->addRow(QStringLiteral("Local*"), ComBotao(this, edtLocal, btnLocal));
+    f->addRow(QStringLiteral("Local*"), CampoComBotao::Linha(this, edtLocal, btnLocal));
     edtItem = new QLineEdit(this);
     edtItem->setObjectName(QStringLiteral("edtItem"));
     btnItem = Escolha(this, edtItem, "btnItem", QStringLiteral("Clique Para Escolher o Item..."));
-    f->addRow(QStringLiteral("Item*"), ComBotao(this, edtItem, btnItem));
+    f->addRow(QStringLiteral("Item*"), CampoComBotao::Linha(this, edtItem, btnItem));
     cbbTipoMovimento = new QComboBox(this);
     cbbTipoMovimento->setObjectName(QStringLiteral("cbbTipoMovimento"));
     f->addRow(QStringLiteral("Tipo de Movimento"), cbbTipoMovimento);

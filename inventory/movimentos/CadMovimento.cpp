@@ -1,4 +1,5 @@
 #include "inventory/movimentos/CadMovimento.h"
+#include "framework/CampoComBotao.h"
 #include "app/Geral.h"
 #include "app/Permissoes.h"
 #include "documents/FileUtils.h"
@@ -31,24 +32,6 @@
 namespace {
 enum ColunaAnexo { cNome, cTamanho, cData, cUsuario, cArquivo, cChave };
 const QString kMascaraData = QStringLiteral("\\De: 99/99/9999  \\até:  99/99/9999;_");
-
-QWidget *comBotao(QWidget *pai, QWidget *c, QToolButton *b)
-{
-    auto *w = new QWidget(pai);
-    auto *h = new QHBoxLayout(w);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->addWidget(c, 1);
-    h->addWidget(b);
-    return w;
-}
-
-QToolButton *botao(QWidget *pai, const char *nome)
-{
-    auto *b = new QToolButton(pai);
-    b->setObjectName(QLatin1String(nome));
-    b->setText(QStringLiteral("..."));
-    return b;
-}
 
 // The two dates of the search box ("De: dd/mm/yyyy  até:  dd/mm/yyyy").
 QStringList datasDaBusca(const QString &texto)
@@ -86,15 +69,15 @@ TfrmCadMovimento::TfrmCadMovimento(QWidget *owner) : TfrmCad_SP(owner)
     edtData->setMaximumWidth(120);
     cbbLocal = new QComboBox(tbsDados);
     cbbLocal->setObjectName(QStringLiteral("cbbLocal"));
-    btnLocal = botao(tbsDados, "btnLocal");
-    f->addRow(QStringLiteral("Local"), comBotao(tbsDados, cbbLocal, btnLocal));
+    btnLocal = CampoComBotao::Botao(tbsDados, "btnLocal");
+    f->addRow(QStringLiteral("Local"), CampoComBotao::Linha(tbsDados, cbbLocal, btnLocal));
     cbbTipoMovimento = new QComboBox(tbsDados);
     cbbTipoMovimento->setObjectName(QStringLiteral("cbbTipoMovimento"));
     f->addRow(QStringLiteral("Tipo de Movimento"), cbbTipoMovimento);
     cbbItem = new QComboBox(tbsDados);
     cbbItem->setObjectName(QStringLiteral("cbbItem"));
-    btnItem = botao(tbsDados, "btnItem");
-    f->addRow(QStringLiteral("Item"), comBotao(tbsDados, cbbItem, btnItem));
+    btnItem = CampoComBotao::Botao(tbsDados, "btnItem");
+    f->addRow(QStringLiteral("Item"), CampoComBotao::Linha(tbsDados, cbbItem, btnItem));
     edtCdBarras = Layout::Edit(f, QStringLiteral("Cód. de Barras"), "edtCdBarras");
     edtCdBarras->setMaximumWidth(160);
     edtQuantidade = new TIntegerEdt(tbsDados);

@@ -1,4 +1,5 @@
 #include "inventory/transferencias/Transferencia.h"
+#include "framework/CampoComBotao.h"
 #include "app/Database.h"
 #include "app/Geral.h"
 #include "app/Permissoes.h"
@@ -17,24 +18,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QToolButton *botaoLookup(QWidget *pai, const char *nome)
-{
-    auto *b = new QToolButton(pai);
-    b->setObjectName(QLatin1String(nome));
-    b->setText(QStringLiteral("..."));
-    return b;
-}
-
-QWidget *comBotao(QWidget *pai, QComboBox *c, QToolButton *b)
-{
-    auto *w = new QWidget(pai);
-    auto *h = new QHBoxLayout(w);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->addWidget(c, 1);
-    h->addWidget(b);
-    return w;
-}
-
 QComboBox *picker(QWidget *pai, const char *nome)
 {
     auto *c = new QComboBox(pai);
@@ -61,12 +44,12 @@ TfrmTransferencia::TfrmTransferencia(QWidget *owner) : TfrmSimples(owner)
     cbbLocalSaida = picker(this, "cbbLocalSaida");
     cbbLocalEntrada = picker(this, "cbbLocalEntrada");
     cbbItem = picker(this, "cbbItem");
-    btnLocalSaida = botaoLookup(this, "btnLocalSaida");
-    btnLocalEntrada = botaoLookup(this, "btnLocalEntrada");
-    btnItem = botaoLookup(this, "btnItem");
-    form->addRow(QStringLiteral("Local de saída do item"), comBotao(this, cbbLocalSaida, btnLocalSaida));
-    form->addRow(QStringLiteral("Local de entrada do item"), comBotao(this, cbbLocalEntrada, btnLocalEntrada));
-    form->addRow(QStringLiteral("Item"), comBotao(this, cbbItem, btnItem));
+    btnLocalSaida = CampoComBotao::Botao(this, "btnLocalSaida");
+    btnLocalEntrada = CampoComBotao::Botao(this, "btnLocalEntrada");
+    btnItem = CampoComBotao::Botao(this, "btnItem");
+    form->addRow(QStringLiteral("Local de saída do item"), CampoComBotao::Linha(this, cbbLocalSaida, btnLocalSaida));
+    form->addRow(QStringLiteral("Local de entrada do item"), CampoComBotao::Linha(this, cbbLocalEntrada, btnLocalEntrada));
+    form->addRow(QStringLiteral("Item"), CampoComBotao::Linha(this, cbbItem, btnItem));
     lblEstoque = new QLabel(this);
     lblEstoque->setObjectName(QStringLiteral("lblEstoque"));
     form->addRow(QStringLiteral("Estoque no local de saída do item:"), lblEstoque);
