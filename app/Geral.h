@@ -1,4 +1,5 @@
 #pragma once
+#include "app/AreaMDI.h"
 #include "app/Carregando.h"
 #include "app/Database.h"
 #include "app/DbGrid.h"
@@ -292,21 +293,7 @@ int TGeral::CriaForm(T *&frm, bool modal)
             return -1;
         }
     }
-    if (QMdiArea *area = areaMDI()) {
-        // the window's own size is its designed size: the MDI frame grows around it
-        const bool sized = frm->testAttribute(Qt::WA_Resized);
-        const QSize designed = frm->size();
-        QMdiSubWindow *sub = area->addSubWindow(frm);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        frm->show();
-        sub->show();
-        if (sized)
-            sub->resize(sub->size() - frm->size() + designed);
-        area->setActiveSubWindow(sub);
-    } else {
-        frm->setAttribute(Qt::WA_DeleteOnClose);
-        frm->show();
-    }
+    AreaMDI::Mostra(frm);
     return -1;
 }
 

@@ -144,7 +144,8 @@ TestCatalogue::~TestCatalogue()
     if (TADOConnection::defaultConnection() == m_conn.get())
         TADOConnection::setDefaultConnection(m_previousDefault);
     m_conn.reset();
-    if (!m_pgDatabase.isEmpty()) {
+    // VARNELO_TEST_PG_KEEP keeps the database for a look at its plans after the run
+    if (!m_pgDatabase.isEmpty() && !qEnvironmentVariableIsSet("VARNELO_TEST_PG_KEEP")) {
         try {
             PgCatalog::dropDatabase(serverOptions(m_pgDatabase));
         } catch (...) {
