@@ -4,6 +4,7 @@
 #include "framework/Layout.h"
 #include "framework/NumericEdits.h"
 #include "inventory/acessos/Acessos.h"
+#include "inventory/compras/ChavesEstoque.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -40,7 +41,7 @@ TfrmEscolherItensALiberar::TfrmEscolherItensALiberar(const QString &idItensExist
     for (const QString &k : idItensExistentes.split(u',', Qt::SkipEmptyParts))
         existentes.insert(k.trimmed().toInt());
     TQuery q(QStringLiteral("Select idItem, nmItem From estItem (NoLock) Where idGrupo = :idGrupo And flDesativado = 0 Order By nmItem"));
-    q.bind(QStringLiteral(":idGrupo"), GrupoFardamento);
+    q.bind(QStringLiteral(":idGrupo"), ChavesEstoque::GrupoFardamento());
     for (q.open(); !q.eof(); q.next()) {
         const int id = int(q.field(QStringLiteral("idItem")).asInteger());
         if (existentes.contains(id))

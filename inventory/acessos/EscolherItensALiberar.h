@@ -9,14 +9,12 @@ class QTreeWidget;
 class TIntegerEdt;
 
 // Chooser of the uniform items to limit for a job title: the active items of the uniforms group
-// not yet limited for it (idItensExistentes), with check boxes and one quantity for all.
+// (ChavesEstoque::GrupoFardamento) not yet limited for it (idItensExistentes), with check boxes and
+// one quantity for all.
 class TfrmEscolherItensALiberar : public TfrmSimples {
     Q_OBJECT
 public:
     explicit TfrmEscolherItensALiberar(const QString &idItensExistentes, QWidget *owner = nullptr);
-
-    // The item group of the uniforms (site data).
-    static constexpr int GrupoFardamento = 17;
 
     QTreeWidget *lsvItens;      // one row per item, its key in Qt::UserRole of column 0
     QCheckBox *chkMarcarTodos;

@@ -1,4 +1,5 @@
 #include "app/Database.h"
+#include "centraldb/inventory/ComprasChaves.h"
 #include "framework/NumericEdits.h"
 #include "inventory/acessos/DefinirLimiteSolicitacaoFardamento.h"
 #include "inventory/acessos/EscolherItensALiberar.h"
@@ -52,6 +53,7 @@ private slots:
     void abrirSemCodigoRecusado();
     void limitesDeFardamento();
     void escolhaDeItensRecusas();
+    void grupoDeFardamentoDoParametro();
     void loteDeLimitesTudoOuNada_data();
     void loteDeLimitesTudoOuNada();
     void procedimentosDeLimite_data();
@@ -255,6 +257,16 @@ void TestAcessos::escolhaDeItensRecusas()
     QCOMPARE(m->dialogs().last().text, QStringLiteral("Digite a quantidade limnite dos itens."));
     QVERIFY(e.isVisible());
     QCOMPARE(e.result(), ModalResult::None);
+}
+
+// The chooser's group is the one settings place's, not a key of its own.
+void TestAcessos::grupoDeFardamentoDoParametro()
+{
+    m->item(QStringLiteral("LUVA"), 1, 3);
+    m->exec(QStringLiteral("INSERT INTO cntParametro (nmParametro, vlInteger) VALUES ('%1', 3)").arg(ComprasChaves::ParamGrupoFardamento));
+    TfrmEscolherItensALiberar e(QString{});
+    e.show();
+    QCOMPARE(textos(e.lsvItens), QStringList{QStringLiteral("LUVA")});
 }
 
 void TestAcessos::loteDeLimitesTudoOuNada_data()
