@@ -1,18 +1,13 @@
 #include "inventory/compras/CadMovEntrada.h"
-#include "framework/CampoComBotao.h"
 #include "app/Database.h"
 #include "app/Formatos.h"
 #include "app/Geral.h"
 #include "app/Permissoes.h"
-#include "documents/FileStorage.h"
-#include "documents/FileUtils.h"
 #include "framework/Cad.h"
-#include "framework/Dialogos.h"
+#include "documents/FileUtils.h"
 #include "framework/Layout.h"
 #include "framework/NumericEdits.h"
-#include "inventory/movimentos/CadMovimento.h"
 
-#include <QApplication>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -28,15 +23,7 @@ namespace {
 
 QString Dinheiro(qint64 centavos) { return Formatos::Numero(centavos / 100.0, 2, true); }
 
-QToolButton *Escolha(QWidget *pai, QLineEdit *e, const char *nome, const QString &dica)
-{
-    e->setReadOnly(true);
-    e->setPlaceholderText(dica);
-    return CampoComBotao::Botao(pai, nome);
-}
-
 const QString kDescricao = QStringLiteral("Compra - Entrada Múltipla");
-const QString kErroGeral = QStringLiteral("ERRO GERAL AO GERAR OS MOVIMENTOS!");
 }
 
 TfrmCadMovEntrada::TfrmCadMovEntrada(QWidget *owner) : TfrmSimples(owner)
@@ -49,32 +36,24 @@ TfrmCadMovEntrada::TfrmCadMovEntrada(QWidget *owner) : TfrmSimples(owner)
     v->addLayout(f);
     edtLocal = new QLineEdit(this);
     edtLocal->setObjectName(QStringLiteral("edtLocal"));
-    btnLocal = Escolha(this, edtLocal, "btnLocal", QStringLiteral("Clique Para Escolher o Local..."));
-    f->addRow(QStringLiteral("Local*"), CampoComBotao::Linha(this, edtLocal, btnLocal));
+    btnLocal = Movimentos::CampoEscolha(this, f, QStringLiteral("Local*"), edtLocal, "btnLocal", QStringLiteral("Clique Para Escolher o Local..."));
     edtData = Layout::Edit(f, QStringLiteral("Data"), "edtData");
     edtData->setReadOnly(true);
     edtData->setMaximumWidth(120);
     edtDocumento = Layout::Edit(f, QStringLiteral("Cód. Documento"), "edtDocumento", 20);
     edtItem = new QLineEdit(this);
     edtItem->setObjectName(QStringLiteral("edtItem"));
-    btnItem = Escolha(this, edtItem, "btnItem", QStringLiteral("Clique Para Escolher o Item..."));
-    f->addRow(QStringLiteral("Item*"), CampoComBotao::Linha(this, edtItem, btnItem));
+    btnItem = Movimentos::CampoEscolha(this, f, QStringLiteral("Item*"), edtItem, "btnItem", QStringLiteral("Clique Para Escolher o Item..."));
     edtCdBarras = Layout::Edit(f, QStringLiteral("Cód. de Barras"), "edtCdBarras");
     edtCdBarras->setReadOnly(true);
     edtCdBarras->setMaximumWidth(160);
-    edtQuantidade = new TIntegerEdt(this);
-    edtQuantidade->setObjectName(QStringLiteral("edtQuantidade"));
-    edtQuantidade->setMaximumWidth(120);
+    edtQuantidade = Movimentos::Numero<TIntegerEdt>(this, "edtQuantidade", 120);
     lblQuantidade = new QLabel(QStringLiteral("Qtd. Em Unidade Medida(UN)*"), this);
     lblQuantidade->setObjectName(QStringLiteral("lblQuantidade"));
     f->addRow(lblQuantidade, edtQuantidade);
-    edtValorUnitario = new TFloatEdt(this);
-    edtValorUnitario->setObjectName(QStringLiteral("edtValorUnitario"));
-    edtValorUnitario->setMaximumWidth(160);
+    edtValorUnitario = Movimentos::Numero<TFloatEdt>(this, "edtValorUnitario", 160);
     f->addRow(QStringLiteral("Valor Unitário*"), edtValorUnitario);
-    edtValorTotal = new TFloatEdt(this);
-    edtValorTotal->setObjectName(QStringLiteral("edtValorTotal"));
-    edtValorTotal->setMaximumWidth(160);
+    edtValorTotal = Movimentos::Numero<TFloatEdt>(this, "edtValorTotal", 160);
     edtValorTotal->setReadOnly(true);
     f->addRow(QStringLiteral("Valor Total"), edtValorTotal);
 
@@ -95,13 +74,10 @@ TfrmCadMovEntrada::TfrmCadMovEntrada(QWidget *owner) : TfrmSimples(owner)
     hb->addWidget(lblTotalNota);
     v->addLayout(hb);
 
-    grdItens = new QTableWidget(0, 9, this);
-    grdItens->setObjectName(QStringLiteral("grdItens"));
-    grdItens->setHorizontalHeaderLabels({QStringLiteral("Cód. de Barras"), QStringLiteral("Item"), QStringLiteral("Qtd"), QStringLiteral("Vl. Unitário"),
-                                         QStringLiteral("Vl. Total"), QStringLiteral("Documento"), QStringLiteral("Sem Contagem"), QStringLiteral("Cód. Item"),
-                                         QStringLiteral("Centro Distribuição")});
-    grdItens->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdItens->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdItens = Movimentos::Grade(this, "grdItens",
+                                 {QStringLiteral("Cód. de Barras"), QStringLiteral("Item"), QStringLiteral("Qtd"), QStringLiteral("Vl. Unitário"),
+                                  QStringLiteral("Vl. Total"), QStringLiteral("Documento"), QStringLiteral("Sem Contagem"), QStringLiteral("Cód. Item"),
+                                  QStringLiteral("Centro Distribuição")});
     grdItens->setColumnWidth(cBarras, 120);
     grdItens->setColumnWidth(cItem, 280);
     v->addWidget(grdItens, 2);
@@ -115,24 +91,17 @@ TfrmCadMovEntrada::TfrmCadMovEntrada(QWidget *owner) : TfrmSimples(owner)
     ha->addWidget(btnExcluirAnexo);
     ha->addStretch();
     va->addLayout(ha);
-    grdAnexos = new QTableWidget(0, 2, anexos);
-    grdAnexos->setObjectName(QStringLiteral("grdAnexos"));
-    grdAnexos->setHorizontalHeaderLabels({QStringLiteral("Nome do Anexo"), QStringLiteral("Tamanho")});
+    grdAnexos = Movimentos::Grade(anexos, "grdAnexos", {QStringLiteral("Nome do Anexo"), QStringLiteral("Tamanho")});
     grdAnexos->setColumnWidth(0, 360);
-    grdAnexos->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdAnexos->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdAnexos->setSelectionMode(QAbstractItemView::SingleSelection);
     grdAnexos->setMaximumHeight(64);
     va->addWidget(grdAnexos);
     v->addWidget(anexos);
 
-    auto *hf = new QHBoxLayout;
-    hf->addStretch();
-    btnConcluir = Layout::Botao(this, "btnConcluir", QStringLiteral("Concluir Cadastro de Compra"));
-    btnCancelar = Layout::Botao(this, "btnCancelar", QStringLiteral("Cancelar o Cadastro de Compra"));
-    hf->addWidget(btnConcluir);
-    hf->addWidget(btnCancelar);
-    v->addLayout(hf);
+    const auto fim = Layout::OkCancelar(this, v, [this] { btnConcluirClick(); }, "btnConcluir", "btnCancelar",
+                                        QStringLiteral("Concluir Cadastro de Compra"), QStringLiteral("Cancelar o Cadastro de Compra"));
+    btnConcluir = fim.ok;
+    btnCancelar = fim.cancelar;
 
     connect(btnLocal, &QToolButton::clicked, this, [this] { Protegido([this] { btnLocalClick(); }); });
     connect(btnItem, &QToolButton::clicked, this, [this] { Protegido([this] { btnItemClick(); }); });
@@ -140,8 +109,6 @@ TfrmCadMovEntrada::TfrmCadMovEntrada(QWidget *owner) : TfrmSimples(owner)
     connect(btnExcluir, &QPushButton::clicked, this, [this] { Protegido([this] { btnExcluirClick(); }); });
     connect(btnAnexar, &QPushButton::clicked, this, [this] { Protegido([this] { btnAnexarClick(); }); });
     connect(btnExcluirAnexo, &QPushButton::clicked, this, [this] { Protegido([this] { btnExcluirAnexoClick(); }); });
-    connect(btnConcluir, &QPushButton::clicked, this, [this] { Protegido([this] { btnConcluirClick(); }); });
-    connect(btnCancelar, &QPushButton::clicked, this, [this] { close(); });
     connect(edtQuantidade, &QLineEdit::editingFinished, this, [this] { Recalcula(); });
     connect(edtValorUnitario, &QLineEdit::editingFinished, this, [this] { Recalcula(); });
 
@@ -151,60 +118,27 @@ TfrmCadMovEntrada::TfrmCadMovEntrada(QWidget *owner) : TfrmSimples(owner)
 
 TfrmCadMovEntrada::~TfrmCadMovEntrada() = default;
 
-QString TfrmCadMovEntrada::SqlLocais()
-{
-    return QStringLiteral("Select V.idLocal, CONCAT(V.nmLocal, ' / ', V.nmFilial) As nmLocalFilial, V.flCentroDistribuicao From vwestLocal V (NoLock)"
-                          " Inner Join estUsuarioLocal UL (NoLock) On UL.idLocal = V.idLocal"
-                          " Where UL.idUsuario = :idUsuario And V.flDesativado = 0 Order By V.nmFilial, V.nmLocal");
-}
-
-QString TfrmCadMovEntrada::SqlItens()
-{
-    return QStringLiteral(
-        "Select IL.idItemLocal, IL.idItem, IL.nmItem, IL.cdBarras, IL.flSemContagem, IL.nmUnidade, IL.sgUnidade From vwItemLocal IL (NoLock)"
-        " Where IL.idLocal = :idLocal And IL.flDesativado = 0 And IL.ItemDesativado = 0 And IL.flTombamento = 0"
-        " And Not Exists (Select 1 From estTipoMovimentoBloqueiaItem B (NoLock) Where B.idTipoMovimento = 3 And B.idItem = IL.idItem)"
-        " And Exists (Select 1 From estGrupoTipoItem GTI (NoLock) Inner Join segUsuarioGrupo SUG (NoLock) On SUG.idGrupo = GTI.idGrupo"
-        " Where GTI.idTipoItem = IL.idTipoItem And SUG.idPessoa = :idUsuario)"
-        " Order By IL.nmItem");
-}
-
 // ---------- choices
 
 bool TfrmCadMovEntrada::DefineLocal(int idLocal)
 {
-    TQuery q(QString(SqlLocais()).replace(QStringLiteral(" Order By"), QStringLiteral(" And V.idLocal = :idLocal Order By")));
-    q.bind(QStringLiteral(":idUsuario"), Geral().idUsuario);
-    q.bind(QStringLiteral(":idLocal"), idLocal);
-    q.open();
-    if (q.eof())
+    const Movimentos::Local l = Movimentos::LeLocal(idLocal);
+    if (l.id <= 0)
         return false;
     if (m_local.id != idLocal)
         LimpaItem();
-    m_local.id = idLocal;
-    m_local.centroDistribuicao = q.field(QStringLiteral("flCentroDistribuicao")).asBoolean();
-    edtLocal->setText(q.field(QStringLiteral("nmLocalFilial")).asString());
+    m_local = l;
+    edtLocal->setText(l.nome);
     edtDocumento->setFocus();
     return true;
 }
 
 bool TfrmCadMovEntrada::DefineItem(int idItemLocal)
 {
-    if (m_local.id <= 0)
+    const Movimentos::Item i = Movimentos::LeItem(m_local.id, TipoCompraEntrada, idItemLocal);
+    if (i.idItemLocal <= 0)
         return false;
-    TQuery q(QString(SqlItens()).replace(QStringLiteral(" Order By"), QStringLiteral(" And IL.idItemLocal = :id Order By")));
-    q.bind(QStringLiteral(":idLocal"), m_local.id);
-    q.bind(QStringLiteral(":idUsuario"), Geral().idUsuario);
-    q.bind(QStringLiteral(":id"), idItemLocal);
-    q.open();
-    if (q.eof())
-        return false;
-    m_item.idItemLocal = idItemLocal;
-    m_item.idItem = int(q.field(QStringLiteral("idItem")).asInteger());
-    m_item.nome = q.field(QStringLiteral("nmItem")).asString().toUpper();
-    m_item.cdBarras = q.field(QStringLiteral("cdBarras")).asString();
-    m_item.semContagem = q.field(QStringLiteral("flSemContagem")).asBoolean();
-    m_item.unidade = QStringLiteral("%1(%2)").arg(q.field(QStringLiteral("nmUnidade")).asString(), q.field(QStringLiteral("sgUnidade")).asString());
+    m_item = i;
     edtItem->setText(m_item.nome);
     edtCdBarras->setText(m_item.cdBarras);
     lblQuantidade->setText(QStringLiteral("Qtd. Em ") + m_item.unidade);
@@ -216,35 +150,14 @@ void TfrmCadMovEntrada::btnLocalClick()
 {
     if (!m_linhas.isEmpty())
         return;
-    auto *frm = new TfrmMontaListBox(this);
-    frm->lblTitulo->setText(QStringLiteral("SELECIONE O LOCAL"));
-    frm->flFilterQry = true;
-    frm->CampoChave = QStringLiteral("idLocal");
-    frm->CampoString = QStringLiteral("nmLocalFilial");
-    frm->qryDados->setSql(SqlLocais());
-    frm->qryDados->bind(QStringLiteral(":idUsuario"), Geral().idUsuario);
-    frm->MontaListBox();
-    if (frm->exec() == ModalResult::OK)
-        DefineLocal(int(frm->qryDados->field(QStringLiteral("idLocal")).asInteger()));
+    if (const int id = Movimentos::EscolheLocal(this))
+        DefineLocal(id);
 }
 
 void TfrmCadMovEntrada::btnItemClick()
 {
-    if (m_local.id <= 0) {
-        Geral().MSG_OK(QStringLiteral("Escolha um Local para Filtrar os Itens!"));
-        return;
-    }
-    auto *frm = new TfrmMontaListBox(this);
-    frm->lblTitulo->setText(QStringLiteral("SELECIONE O ITEM"));
-    frm->flFilterQry = true;
-    frm->CampoChave = QStringLiteral("idItemLocal");
-    frm->CampoString = QStringLiteral("nmItem");
-    frm->qryDados->setSql(SqlItens());
-    frm->qryDados->bind(QStringLiteral(":idLocal"), m_local.id);
-    frm->qryDados->bind(QStringLiteral(":idUsuario"), Geral().idUsuario);
-    frm->MontaListBox();
-    if (frm->exec() == ModalResult::OK)
-        DefineItem(int(frm->qryDados->field(QStringLiteral("idItemLocal")).asInteger()));
+    if (const int id = Movimentos::EscolheItem(this, m_local.id, TipoCompraEntrada))
+        DefineItem(id);
 }
 
 // ---------- lines
@@ -261,7 +174,7 @@ void TfrmCadMovEntrada::AtualizaLocalEditavel() { btnLocal->setEnabled(m_linhas.
 
 void TfrmCadMovEntrada::LimpaItem()
 {
-    m_item = Item();
+    m_item = Movimentos::Item();
     edtItem->clear();
     edtCdBarras->clear();
     edtQuantidade->Clear();
@@ -272,26 +185,9 @@ void TfrmCadMovEntrada::LimpaItem()
 
 void TfrmCadMovEntrada::btnIncluirClick()
 {
-    auto &g = Geral();
-    if (m_local.id <= 0) {
-        g.MSG_OK(QStringLiteral("Escolha o Local!"));
+    const qint64 unitario = Movimentos::ValorDaLinha(m_local, m_item, edtQuantidade, edtValorUnitario);
+    if (unitario <= 0)
         return;
-    }
-    if (m_item.idItemLocal <= 0) {
-        g.MSG_OK(QStringLiteral("Escolha o Item!"));
-        return;
-    }
-    if (edtQuantidade->Valor() <= 0) {
-        g.MSG_OK(QStringLiteral("Informe a Qtd.!"));
-        edtQuantidade->setFocus();
-        return;
-    }
-    const qint64 unitario = qRound64(edtValorUnitario->Valor() * 100.0);
-    if (unitario <= 0) {
-        g.MSG_OK(QStringLiteral("Informe o Valor Unitário!"));
-        edtValorUnitario->setFocus();
-        return;
-    }
     Linha l;
     l.idItemLocal = m_item.idItemLocal;
     l.idItem = m_item.idItem;
@@ -301,8 +197,6 @@ void TfrmCadMovEntrada::btnIncluirClick()
     l.semContagem = m_item.semContagem;
     l.centroDistribuicao = m_local.centroDistribuicao;
     l.documento = edtDocumento->text().trimmed();
-    const int r = grdItens->rowCount();
-    grdItens->insertRow(r);
     const QStringList textos{m_item.cdBarras,
                              m_item.nome,
                              QString::number(l.qt),
@@ -312,17 +206,12 @@ void TfrmCadMovEntrada::btnIncluirClick()
                              l.semContagem ? QStringLiteral("S") : QStringLiteral("N"),
                              QString::number(l.idItem),
                              l.centroDistribuicao ? QStringLiteral("S") : QStringLiteral("N")};
-    for (int c = 0; c < textos.size(); ++c) {
-        auto *it = new QTableWidgetItem(textos.at(c));
-        if (c == cBarras) {
-            it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
-            it->setCheckState(Qt::Unchecked);
-            it->setData(Qt::UserRole, l.idItemLocal);
-        }
-        if (c == cQtd || c == cUnitario || c == cTotal)
-            it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        grdItens->setItem(r, c, it);
-    }
+    const int r = Movimentos::AdicionaLinha(grdItens, textos, l.idItemLocal);
+    QTableWidgetItem *marca = grdItens->item(r, cBarras);
+    marca->setFlags(marca->flags() | Qt::ItemIsUserCheckable);
+    marca->setCheckState(Qt::Unchecked);
+    for (int c : {cQtd, cUnitario, cTotal})
+        grdItens->item(r, c)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_linhas.append(l);
     m_totalCentavos += l.totalCentavos;
     MostraTotal();
@@ -353,11 +242,7 @@ QString TfrmCadMovEntrada::AnexoPendente() const
 
 void TfrmCadMovEntrada::DescartaAnexo(const QString &nome)
 {
-    const int usos = Geral()
-                         .Volte(QStringLiteral("Select Count(*) As Qtd From estArquivoMovimento (NoLock) Where nmArquivo = :nm"), QStringLiteral("Qtd"),
-                                SqlParams{{QStringLiteral(":nm"), nome}}, 0)
-                         .toInt();
-    if (usos == 0 && !TfrmCadMovimento::Armazenamento().AWS_S3_DeletarArquivo(TfrmCadMovimento::Bucket, TfrmCadMovimento::Prefixo + nome))
+    if (!Movimentos::DescartaObjeto(nome))
         throw std::runtime_error("Não foi possível excluir o arquivo do armazenamento.");
 }
 
@@ -368,47 +253,27 @@ void TfrmCadMovEntrada::btnAnexarClick()
         g.MSG_OK(QStringLiteral("Só é permitido um anexo! Remova o atual para adicionar outro."));
         return;
     }
-    const QString arquivo = g.Dialogos().openFileName(QStringLiteral("Abrir arquivo de retorno"), QString(), QString());
-    if (arquivo.isEmpty())
-        return;
-    const QString nome = Arquivos::NomeArmazenado(Arquivos::CarimboAnexoServidor(), arquivo);
-    const QString tamanho = Arquivos::FormatarTamanhoDeArquivo(Arquivos::TamanhoDoArquivo(arquivo));
-    btnAnexar->setEnabled(false);
-    btnExcluirAnexo->setEnabled(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    QString erro;
-    bool enviado = false;
+    Movimentos::Anexo a;
     try {
-        enviado = TfrmCadMovimento::Armazenamento().AWS_S3_EnviarArquivo(TfrmCadMovimento::Bucket, arquivo, TfrmCadMovimento::Prefixo + nome);
-        if (!enviado)
-            erro = QStringLiteral("Não foi possível anexar o arquivo ") + arquivo;
+        a = Movimentos::EnviaAnexo({btnAnexar, btnExcluirAnexo});
+    } catch (const Movimentos::FalhaEnvio &e) {
+        g.MSG_OK(QString::fromUtf8(e.what()), true);
+        return;
     } catch (const std::exception &e) {
-        erro = QStringLiteral("Falha ao anexar arquivos!\r") + QString::fromUtf8(e.what());
-    }
-    QApplication::restoreOverrideCursor();
-    btnAnexar->setEnabled(true);
-    btnExcluirAnexo->setEnabled(true);
-    if (!erro.isEmpty()) {
-        g.MSG_OK(erro, true);
+        g.MSG_OK(QStringLiteral("Falha ao anexar arquivos!\r") + QString::fromUtf8(e.what()), true);
         return;
     }
-    grdAnexos->insertRow(0);
-    auto *n = new QTableWidgetItem(Arquivos::NomeSemCarimbo(nome));
-    n->setData(Qt::UserRole, nome);
-    grdAnexos->setItem(0, 0, n);
-    grdAnexos->setItem(0, 1, new QTableWidgetItem(tamanho));
+    if (a.arquivo.isEmpty())
+        return;
+    Movimentos::AdicionaLinha(grdAnexos, {Arquivos::NomeSemCarimbo(a.nome), a.tamanho}, a.nome);
     g.MSG_OK(QStringLiteral("Arquivo Salvo com Sucesso!"));
 }
 
 void TfrmCadMovEntrada::btnExcluirAnexoClick()
 {
     auto &g = Geral();
-    const int r = grdAnexos->currentRow();
-    if (r < 0 || grdAnexos->selectedItems().isEmpty()) {
-        g.MSG_OK(QStringLiteral("Selecione o Anexo que deseja excluir!"));
-        return;
-    }
-    if (g.MSG_SIM_NAO(QStringLiteral("Deseja realmente excluir o anexo selecionado?")) != MsgResult::Yes)
+    const int r = Movimentos::AnexoAExcluir(grdAnexos);
+    if (r < 0)
         return;
     try {
         DescartaAnexo(grdAnexos->item(r, 0)->data(Qt::UserRole).toString());
@@ -454,28 +319,19 @@ void TfrmCadMovEntrada::btnConcluirClick()
         const QDateTime agora = g.DataServidor();
         for (const Linha &l : std::as_const(m_linhas)) {
             const double unitario = l.unitarioCentavos / 100.0;
-            TStoredProc m(nullptr, QStringLiteral("SPIestMovimento4"));
-            m.setParam(QStringLiteral("@dtMovimento"), agora);
-            m.setParam(QStringLiteral("@qtMovimento"), l.qt);
-            m.setParam(QStringLiteral("@dsMovimento"), kDescricao);
-            m.setParam(QStringLiteral("@cdDocumento"), l.documento.isEmpty() ? QVariant() : QVariant(l.documento));
-            m.setParam(QStringLiteral("@vlMovimento"), l.totalCentavos / 100.0);
-            m.setParam(QStringLiteral("@idItemLocal"), l.idItemLocal);
-            m.setParam(QStringLiteral("@idTipoMovimento"), TipoCompraEntrada);
-            m.setParam(QStringLiteral("@idUsuario"), g.idUsuario);
-            m.setParam(QStringLiteral("@idLocalTransferencia"), QVariant());
-            m.setParam(QStringLiteral("@idOS"), QVariant());
-            m.setParam(QStringLiteral("@idMovimentoConfirma"), QVariant());
-            m.setParam(QStringLiteral("@AlteraEstoqueLocal"), !l.semContagem);
-            m.setParam(QStringLiteral("@flAlteraValorItemLocal"), true);
-            m.setParam(QStringLiteral("@vlAlteracaoItemLocal"), unitario);
-            t.exige(m, kErroGeral);
-
-            TStoredProc v(nullptr, QStringLiteral("SPUestItemLocalValor"));
-            v.setParam(QStringLiteral("@idItemLocal"), l.idItemLocal);
-            v.setParam(QStringLiteral("@valor"), unitario);
-            v.setParam(QStringLiteral("@Tipo"), 1);
-            t.exige(v, kErroGeral);
+            Movimentos::Movimento4 m;
+            m.data = agora;
+            m.qt = l.qt;
+            m.descricao = kDescricao;
+            m.documento = l.documento;
+            m.valor = l.totalCentavos / 100.0;
+            m.idItemLocal = l.idItemLocal;
+            m.idTipo = TipoCompraEntrada;
+            m.alteraEstoque = !l.semContagem;
+            m.alteraValor = true;
+            m.vlAlteracao = unitario;
+            const int idMovimento = Movimentos::Grava(m, Movimentos::ErroGeral);
+            Movimentos::AlteraValorItemLocal(l.idItemLocal, unitario, true, Movimentos::ErroGeral);
 
             // the catalog price follows the purchases of the distribution centres
             if (l.centroDistribuicao) {
@@ -483,22 +339,15 @@ void TfrmCadMovEntrada::btnConcluirClick()
                 c.setParam(QStringLiteral("@idItem"), l.idItem);
                 c.setParam(QStringLiteral("@valor"), unitario);
                 c.setParam(QStringLiteral("@Tipo"), 1);
-                t.exige(c, kErroGeral);
+                t.exige(c, Movimentos::ErroGeral);
             }
 
-            TStoredProc a(nullptr, QStringLiteral("SPIestArquivoMovimento"));
-            a.setParam(QStringLiteral("@idMovimento"), m.param(QStringLiteral("@idMovimento")));
-            a.setParam(QStringLiteral("@nmArquivo"), anexo);
-            a.setParam(QStringLiteral("@dsTamanho"), tamanho);
-            a.setParam(QStringLiteral("@idUsuario"), g.idUsuario);
-            a.setParam(QStringLiteral("@dtEnviado"), agora);
-            t.exige(a, kErroGeral);
+            Movimentos::GravaAnexo(idMovimento, anexo, tamanho, agora, Movimentos::ErroGeral);
         }
         if (!t.commit())
-            throw DbError(kErroGeral);
+            throw DbError(Movimentos::ErroGeral);
     } catch (const std::exception &e) {
-        const QString causa = QString::fromUtf8(e.what());
-        g.MSG_OK(causa == kErroGeral ? kErroGeral : kErroGeral + QStringLiteral("\r\r") + causa, true);
+        Movimentos::MostraErroGeral(e);
         return;
     }
     // the file now belongs to the movements: clearing the window keeps it
@@ -509,7 +358,7 @@ void TfrmCadMovEntrada::btnConcluirClick()
 
 void TfrmCadMovEntrada::Limpa()
 {
-    m_local = Local();
+    m_local = Movimentos::Local();
     edtLocal->clear();
     LimpaItem();
     edtDocumento->clear();

@@ -1,5 +1,6 @@
 #pragma once
 #include "app/FormSimples.h"
+#include "inventory/movimentos/Movimentos.h"
 
 #include <QList>
 #include <QString>
@@ -57,23 +58,10 @@ public:
     // Stored name of the attachment uploaded for this invoice ("" when none).
     QString AnexoPendente() const;
 
-    // Item locals offered for a location to the session user.
-    static QString SqlItens();
-    static QString SqlLocais();
-
 protected:
     void FormClose() override;
 
 private:
-    struct Local {
-        int id = 0;
-        bool centroDistribuicao = false;
-    };
-    struct Item {
-        int idItemLocal = 0, idItem = 0;
-        bool semContagem = false;
-        QString nome, cdBarras, unidade;
-    };
     struct Linha {
         int idItemLocal = 0, idItem = 0, qt = 0;
         qint64 unitarioCentavos = 0, totalCentavos = 0;
@@ -86,8 +74,8 @@ private:
     void AtualizaLocalEditavel();
     // Removes the uploaded object unless a movement row already names it.
     void DescartaAnexo(const QString &nome);
-    Local m_local;
-    Item m_item;
+    Movimentos::Local m_local;
+    Movimentos::Item m_item;
     QList<Linha> m_linhas;
     qint64 m_totalCentavos = 0;
 };

@@ -1,20 +1,17 @@
 #include "inventory/compras/CadMovimentoCorrecao.h"
-#include "framework/CampoComBotao.h"
 #include "app/Database.h"
 #include "app/Formatos.h"
 #include "app/Geral.h"
 #include "app/Permissoes.h"
 #include "framework/Cad.h"
-#include "framework/Dialogos.h"
 #include "framework/Layout.h"
 #include "framework/NumericEdits.h"
-#include "inventory/compras/CadMovEntrada.h"
+#include "inventory/movimentos/Movimentos.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,18 +21,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QToolButton *Escolha(QWidget *pai, QLineEdit *e, const char *nome, const QString &dica)
-{
-    e->setReadOnly(true);
-    e->setPlaceholderText(dica);
-    return CampoComBotao::Botao(pai, nome);
-}
-
-const QString kErroGeral = QStringLiteral("ERRO GERAL AO GERAR OS MOVIMENTOS!");
-// the movement window's refusal of an exit beyond the stock
-const QString kSemEstoque = QStringLiteral("Quantidade em estoque insuficiente. Não é possível realizar este movimento.");
-
 // A refusal the user must read as it is (not under the general error).
 struct Recusa : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -52,22 +37,16 @@ TfrmCadMovimentoCorrecao::TfrmCadMovimentoCorrecao(QWidget *owner) : TfrmSimples
     v->addLayout(f);
     edtLocal = new QLineEdit(this);
     edtLocal->setObjectName(QStringLiteral("edtLocal"));
-    btnLocal = Escolha(this, edtLocal, "btnLocal", QStringLiteral("Clique Para Escolher o Local..."));
-    f->addRow(QStringLiteral("Local*"), CampoComBotao::Linha(this, edtLocal, btnLocal));
+    btnLocal = Movimentos::CampoEscolha(this, f, QStringLiteral("Local*"), edtLocal, "btnLocal", QStringLiteral("Clique Para Escolher o Local..."));
     edtItem = new QLineEdit(this);
     edtItem->setObjectName(QStringLiteral("edtItem"));
-    btnItem = Escolha(this, edtItem, "btnItem", QStringLiteral("Clique Para Escolher o Item..."));
-    f->addRow(QStringLiteral("Item*"), CampoComBotao::Linha(this, edtItem, btnItem));
+    btnItem = Movimentos::CampoEscolha(this, f, QStringLiteral("Item*"), edtItem, "btnItem", QStringLiteral("Clique Para Escolher o Item..."));
     cbbTipoMovimento = new QComboBox(this);
     cbbTipoMovimento->setObjectName(QStringLiteral("cbbTipoMovimento"));
     f->addRow(QStringLiteral("Tipo de Movimento"), cbbTipoMovimento);
-    edtQuantidade = new TIntegerEdt(this);
-    edtQuantidade->setObjectName(QStringLiteral("edtQuantidade"));
-    edtQuantidade->setMaximumWidth(120);
+    edtQuantidade = Movimentos::Numero<TIntegerEdt>(this, "edtQuantidade", 120);
     f->addRow(QStringLiteral("Qtd. Em Unidade Medida(UN)*"), edtQuantidade);
-    edtValor = new TFloatEdt(this);
-    edtValor->setObjectName(QStringLiteral("edtValor"));
-    edtValor->setMaximumWidth(160);
+    edtValor = Movimentos::Numero<TFloatEdt>(this, "edtValor", 160);
     f->addRow(QStringLiteral("Valor Unitário*"), edtValor);
     edtDocumento = Layout::Edit(f, QStringLiteral("Cód. Documento"), "edtDocumento", 20);
     chkAlterarValor = Layout::Check(this, "chkAlterarValor", QStringLiteral("Alterar Valor do Item Local"));
@@ -77,34 +56,26 @@ TfrmCadMovimentoCorrecao::TfrmCadMovimentoCorrecao(QWidget *owner) : TfrmSimples
     btnIncluir = Layout::Botao(this, "btnIncluir", QStringLiteral("&Incluir"));
     v->addWidget(btnIncluir, 0, Qt::AlignLeft);
 
-    grdItens = new QTableWidget(0, 9, this);
-    grdItens->setObjectName(QStringLiteral("grdItens"));
-    grdItens->setHorizontalHeaderLabels({QStringLiteral("Local"), QStringLiteral("Item"), QStringLiteral("Tipo Movimento"), QStringLiteral("Qtd"),
-                                         QStringLiteral("Vl. Unitário"), QStringLiteral("Documento"), QStringLiteral("Sem Contagem"), QString(),
-                                         QStringLiteral("Alterar Valor")});
+    grdItens = Movimentos::Grade(this, "grdItens",
+                                 {QStringLiteral("Local"), QStringLiteral("Item"), QStringLiteral("Tipo Movimento"), QStringLiteral("Qtd"),
+                                  QStringLiteral("Vl. Unitário"), QStringLiteral("Documento"), QStringLiteral("Sem Contagem"), QString(),
+                                  QStringLiteral("Alterar Valor")});
     grdItens->setColumnHidden(cIdTipo, true);
-    grdItens->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdItens->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdItens->setSelectionMode(QAbstractItemView::SingleSelection);
     grdItens->setColumnWidth(cLocal, 200);
     grdItens->setColumnWidth(cItem, 240);
     grdItens->setColumnWidth(cTipo, 200);
     v->addWidget(grdItens, 1);
     v->addWidget(new QLabel(QStringLiteral("Selecione o Item Deseja e Presione a tecla 'DELETE' para remover o Item da Lista"), this));
-    auto *hb = new QHBoxLayout;
-    hb->addStretch();
-    btnOK = Layout::Botao(this, "btnOK", QStringLiteral("OK"));
-    btnCancelar = Layout::Botao(this, "btnCancelar", QStringLiteral("Cancelar"));
-    hb->addWidget(btnOK);
-    hb->addWidget(btnCancelar);
-    v->addLayout(hb);
+    const auto fim = Layout::OkCancelar(this, v, [this] { btnOKClick(); });
+    btnOK = fim.ok;
+    btnCancelar = fim.cancelar;
 
     connect(btnLocal, &QToolButton::clicked, this, [this] { Protegido([this] { btnLocalClick(); }); });
     connect(btnItem, &QToolButton::clicked, this, [this] { Protegido([this] { btnItemClick(); }); });
     connect(btnIncluir, &QPushButton::clicked, this, [this] { Protegido([this] { btnIncluirClick(); }); });
-    connect(btnOK, &QPushButton::clicked, this, [this] { Protegido([this] { btnOKClick(); }); });
-    connect(btnCancelar, &QPushButton::clicked, this, [this] { close(); });
     MontaTipos();
+    connect(cbbTipoMovimento, &QComboBox::currentIndexChanged, this, [this] { Protegido([this] { cbbTipoMovimentoChange(); }); });
 }
 
 void TfrmCadMovimentoCorrecao::MontaTipos()
@@ -118,76 +89,54 @@ void TfrmCadMovimentoCorrecao::MontaTipos()
     cbbTipoMovimento->setCurrentIndex(cbbTipoMovimento->count() > 0 ? 0 : -1);
 }
 
+int TfrmCadMovimentoCorrecao::TipoEscolhido() const { return cbbTipoMovimento->currentData().toList().value(0).toInt(); }
+
 bool TfrmCadMovimentoCorrecao::DefineLocal(int idLocal)
 {
-    TQuery q(QString(TfrmCadMovEntrada::SqlLocais()).replace(QStringLiteral(" Order By"), QStringLiteral(" And V.idLocal = :idLocal Order By")));
-    q.bind(QStringLiteral(":idUsuario"), Geral().idUsuario);
-    q.bind(QStringLiteral(":idLocal"), idLocal);
-    q.open();
-    if (q.eof())
+    const Movimentos::Local l = Movimentos::LeLocal(idLocal);
+    if (l.id <= 0)
         return false;
-    if (m_local != idLocal)
+    if (m_local.id != idLocal)
         LimpaItem();
-    m_local = idLocal;
-    m_nomeLocal = q.field(QStringLiteral("nmLocalFilial")).asString();
-    edtLocal->setText(m_nomeLocal);
+    m_local = l;
+    edtLocal->setText(l.nome);
     return true;
 }
 
 bool TfrmCadMovimentoCorrecao::DefineItem(int idItemLocal)
 {
-    if (m_local <= 0)
+    const Movimentos::Item i = Movimentos::LeItem(m_local.id, TipoEscolhido(), idItemLocal);
+    if (i.idItemLocal <= 0)
         return false;
-    TQuery q(QString(TfrmCadMovEntrada::SqlItens()).replace(QStringLiteral(" Order By"), QStringLiteral(" And IL.idItemLocal = :id Order By")));
-    q.bind(QStringLiteral(":idLocal"), m_local);
-    q.bind(QStringLiteral(":idUsuario"), Geral().idUsuario);
-    q.bind(QStringLiteral(":id"), idItemLocal);
-    q.open();
-    if (q.eof())
-        return false;
-    m_itemLocal = idItemLocal;
-    m_semContagem = q.field(QStringLiteral("flSemContagem")).asBoolean();
-    edtItem->setText(q.field(QStringLiteral("nmItem")).asString().toUpper());
+    m_item = i;
+    edtItem->setText(i.nome);
     return true;
+}
+
+void TfrmCadMovimentoCorrecao::cbbTipoMovimentoChange()
+{
+    if (m_item.idItemLocal <= 0 || DefineItem(m_item.idItemLocal))
+        return;
+    m_item = Movimentos::Item();
+    edtItem->clear();
+    Geral().MSG_OK(QStringLiteral("O item escolhido está bloqueado para este Tipo de Movimento. Escolha outro item."));
 }
 
 void TfrmCadMovimentoCorrecao::btnLocalClick()
 {
-    auto *frm = new TfrmMontaListBox(this);
-    frm->lblTitulo->setText(QStringLiteral("SELECIONE O LOCAL"));
-    frm->flFilterQry = true;
-    frm->CampoChave = QStringLiteral("idLocal");
-    frm->CampoString = QStringLiteral("nmLocalFilial");
-    frm->qryDados->setSql(TfrmCadMovEntrada::SqlLocais());
-    frm->qryDados->bind(QStringLiteral(":idUsuario"), Geral().idUsuario);
-    frm->MontaListBox();
-    if (frm->exec() == ModalResult::OK)
-        DefineLocal(int(frm->qryDados->field(QStringLiteral("idLocal")).asInteger()));
+    if (const int id = Movimentos::EscolheLocal(this))
+        DefineLocal(id);
 }
 
 void TfrmCadMovimentoCorrecao::btnItemClick()
 {
-    if (m_local <= 0) {
-        Geral().MSG_OK(QStringLiteral("Escolha um Local para Filtrar os Itens!"));
-        return;
-    }
-    auto *frm = new TfrmMontaListBox(this);
-    frm->lblTitulo->setText(QStringLiteral("SELECIONE O ITEM"));
-    frm->flFilterQry = true;
-    frm->CampoChave = QStringLiteral("idItemLocal");
-    frm->CampoString = QStringLiteral("nmItem");
-    frm->qryDados->setSql(TfrmCadMovEntrada::SqlItens());
-    frm->qryDados->bind(QStringLiteral(":idLocal"), m_local);
-    frm->qryDados->bind(QStringLiteral(":idUsuario"), Geral().idUsuario);
-    frm->MontaListBox();
-    if (frm->exec() == ModalResult::OK)
-        DefineItem(int(frm->qryDados->field(QStringLiteral("idItemLocal")).asInteger()));
+    if (const int id = Movimentos::EscolheItem(this, m_local.id, TipoEscolhido()))
+        DefineItem(id);
 }
 
 void TfrmCadMovimentoCorrecao::LimpaItem()
 {
-    m_itemLocal = 0;
-    m_semContagem = false;
+    m_item = Movimentos::Item();
     edtItem->clear();
     edtQuantidade->Clear();
     edtValor->Clear();
@@ -197,43 +146,25 @@ void TfrmCadMovimentoCorrecao::LimpaItem()
 void TfrmCadMovimentoCorrecao::btnIncluirClick()
 {
     auto &g = Geral();
-    if (m_local <= 0) {
-        g.MSG_OK(QStringLiteral("Escolha o Local!"));
+    const qint64 valor = Movimentos::ValorDaLinha(m_local, m_item, edtQuantidade, edtValor);
+    if (valor <= 0)
         return;
-    }
-    if (m_itemLocal <= 0) {
-        g.MSG_OK(QStringLiteral("Escolha o Item!"));
-        return;
-    }
-    if (edtQuantidade->Valor() <= 0) {
-        g.MSG_OK(QStringLiteral("Informe a Qtd.!"));
-        edtQuantidade->setFocus();
-        return;
-    }
-    const qint64 valor = qRound64(edtValor->Valor() * 100.0);
-    if (valor <= 0) {
-        g.MSG_OK(QStringLiteral("Informe o Valor Unitário!"));
-        edtValor->setFocus();
-        return;
-    }
     if (cbbTipoMovimento->currentIndex() < 0) {
         g.MSG_OK(QStringLiteral("Escolha o Tipo de Movimento!"));
         return;
     }
     const QVariantList tipo = cbbTipoMovimento->currentData().toList();
     Linha l;
-    l.idItemLocal = m_itemLocal;
+    l.idItemLocal = m_item.idItemLocal;
     l.idTipo = tipo.value(0).toInt();
     l.entrada = tipo.value(1).toBool();
     l.qt = edtQuantidade->Valor();
     l.valorCentavos = valor;
-    l.semContagem = m_semContagem;
+    l.semContagem = m_item.semContagem;
     l.alterarValor = chkAlterarValor->isChecked();
     l.documento = edtDocumento->text().trimmed();
     l.texto = edtItem->text();
-    const int r = grdItens->rowCount();
-    grdItens->insertRow(r);
-    const QStringList textos{m_nomeLocal,
+    const QStringList textos{m_local.nome,
                              edtItem->text(),
                              cbbTipoMovimento->currentText(),
                              QString::number(l.qt),
@@ -242,18 +173,9 @@ void TfrmCadMovimentoCorrecao::btnIncluirClick()
                              l.semContagem ? QStringLiteral("S") : QStringLiteral("N"),
                              QString::number(l.idTipo),
                              l.alterarValor ? QStringLiteral("S") : QStringLiteral("N")};
-    for (int c = 0; c < textos.size(); ++c) {
-        auto *it = new QTableWidgetItem(textos.at(c));
-        if (c == cLocal)
-            it->setData(Qt::UserRole, l.idItemLocal);
-        grdItens->setItem(r, c, it);
-    }
+    Movimentos::AdicionaLinha(grdItens, textos, l.idItemLocal);
     m_linhas.append(l);
-    const QString local = m_nomeLocal;
-    const int idLocal = m_local;
     LimpaItem();
-    m_local = idLocal;
-    m_nomeLocal = local;
 }
 
 void TfrmCadMovimentoCorrecao::RemoveSelecionada()
@@ -295,49 +217,37 @@ void TfrmCadMovimentoCorrecao::btnOKClick()
                 q.bind(QStringLiteral(":id"), l.idItemLocal);
                 q.open();
                 if (q.eof() || q.field(QStringLiteral("qtAtual")).asInteger() < l.qt)
-                    throw Recusa(kSemEstoque.toStdString());
+                    throw Recusa(Movimentos::SemEstoque.toStdString());
             }
             const double valor = l.valorCentavos / 100.0;
-            TStoredProc m(nullptr, QStringLiteral("SPIestMovimento4"));
-            m.setParam(QStringLiteral("@dtMovimento"), agora);
-            m.setParam(QStringLiteral("@qtMovimento"), l.qt);
-            m.setParam(QStringLiteral("@dsMovimento"), descricao);
-            m.setParam(QStringLiteral("@cdDocumento"), l.documento.isEmpty() ? QVariant() : QVariant(l.documento));
-            m.setParam(QStringLiteral("@vlMovimento"), valor);
-            m.setParam(QStringLiteral("@idItemLocal"), l.idItemLocal);
-            m.setParam(QStringLiteral("@idTipoMovimento"), l.idTipo);
-            m.setParam(QStringLiteral("@idUsuario"), g.idUsuario);
-            m.setParam(QStringLiteral("@idLocalTransferencia"), QVariant());
-            m.setParam(QStringLiteral("@idOS"), QVariant());
-            m.setParam(QStringLiteral("@idMovimentoConfirma"), QVariant());
-            m.setParam(QStringLiteral("@AlteraEstoqueLocal"), !l.semContagem);
-            m.setParam(QStringLiteral("@flAlteraValorItemLocal"), l.alterarValor);
-            m.setParam(QStringLiteral("@vlAlteracaoItemLocal"), QVariant());
-            t.exige(m, kErroGeral);
-            if (l.alterarValor) {
-                TStoredProc v(nullptr, QStringLiteral("SPUestItemLocalValor"));
-                v.setParam(QStringLiteral("@idItemLocal"), l.idItemLocal);
-                v.setParam(QStringLiteral("@valor"), valor / l.qt);
-                v.setParam(QStringLiteral("@Tipo"), l.entrada ? 1 : 0);
-                t.exige(v, kErroGeral);
-            }
+            Movimentos::Movimento4 m;
+            m.data = agora;
+            m.qt = l.qt;
+            m.descricao = descricao;
+            m.documento = l.documento;
+            m.valor = valor;
+            m.idItemLocal = l.idItemLocal;
+            m.idTipo = l.idTipo;
+            m.alteraEstoque = !l.semContagem;
+            m.alteraValor = l.alterarValor;
+            Movimentos::Grava(m, Movimentos::ErroGeral);
+            if (l.alterarValor)
+                Movimentos::AlteraValorItemLocal(l.idItemLocal, valor / l.qt, l.entrada, Movimentos::ErroGeral);
         }
         if (!t.commit())
-            throw DbError(kErroGeral);
+            throw DbError(Movimentos::ErroGeral);
     } catch (const Recusa &e) {
         grdItens->selectRow(linha);
         g.MSG_OK(QString::fromUtf8(e.what()), true);
         return;
     } catch (const std::exception &e) {
-        const QString causa = QString::fromUtf8(e.what());
-        g.MSG_OK(causa == kErroGeral ? kErroGeral : kErroGeral + QStringLiteral("\r\r") + causa, true);
+        Movimentos::MostraErroGeral(e);
         return;
     }
     g.MSG_OK(QStringLiteral("Movimentos Gravados com Sucesso!"));
     m_linhas.clear();
     grdItens->setRowCount(0);
-    m_local = 0;
-    m_nomeLocal.clear();
+    m_local = Movimentos::Local();
     edtLocal->clear();
     LimpaItem();
     edtDescricao->clear();

@@ -1,5 +1,6 @@
 #pragma once
 #include "app/FormSimples.h"
+#include "inventory/movimentos/Movimentos.h"
 
 #include <QList>
 
@@ -13,7 +14,8 @@ class TFloatEdt;
 class TIntegerEdt;
 
 // A batch of correction movements of several types, written in one transaction: all of them or
-// none. An exit is judged by the stock as it is inside that transaction.
+// none. An exit is judged by the stock as it is inside that transaction. The item list offers the
+// items not blocked for the chosen type; changing the type lets go of an item blocked for it.
 class TfrmCadMovimentoCorrecao : public TfrmSimples {
     Q_OBJECT
 public:
@@ -32,8 +34,10 @@ public:
     QPushButton *btnIncluir, *btnOK, *btnCancelar;
     QTableWidget *grdItens;   // item local key in Qt::UserRole of the first column
 
+    // Choice of a location or item as the choice lists make it (false: not offered).
     bool DefineLocal(int idLocal);
     bool DefineItem(int idItemLocal);
+    int TipoEscolhido() const;
 
     void btnLocalClick();
     void btnItemClick();
@@ -41,6 +45,8 @@ public:
     void btnOKClick();
     void RemoveSelecionada();
     void MontaTipos();
+    // The chosen item checked again against the type now chosen.
+    void cbbTipoMovimentoChange();
 
 protected:
     bool FormKeyDown(QKeyEvent *event) override;
@@ -53,8 +59,7 @@ private:
         QString documento, texto;
     };
     void LimpaItem();
-    int m_local = 0, m_itemLocal = 0;
-    bool m_semContagem = false;
-    QString m_nomeLocal;
+    Movimentos::Local m_local;
+    Movimentos::Item m_item;
     QList<Linha> m_linhas;
 };

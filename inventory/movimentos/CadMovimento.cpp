@@ -80,21 +80,15 @@ TfrmCadMovimento::TfrmCadMovimento(QWidget *owner) : TfrmCad_SP(owner)
     f->addRow(QStringLiteral("Item"), CampoComBotao::Linha(tbsDados, cbbItem, btnItem));
     edtCdBarras = Layout::Edit(f, QStringLiteral("Cód. de Barras"), "edtCdBarras");
     edtCdBarras->setMaximumWidth(160);
-    edtQuantidade = new TIntegerEdt(tbsDados);
-    edtQuantidade->setObjectName(QStringLiteral("edtQuantidade"));
-    edtQuantidade->setMaximumWidth(120);
+    edtQuantidade = Movimentos::Numero<TIntegerEdt>(tbsDados, "edtQuantidade", 120);
     lblQuantidade = new QLabel(QStringLiteral("Qtd. Em Unidade Medida(UN)"), tbsDados);
     lblQuantidade->setObjectName(QStringLiteral("lblQuantidade"));
     f->addRow(lblQuantidade, edtQuantidade);
-    edtValor = new TFloatEdt(tbsDados);
-    edtValor->setObjectName(QStringLiteral("edtValor"));
-    edtValor->setMaximumWidth(160);
+    edtValor = Movimentos::Numero<TFloatEdt>(tbsDados, "edtValor", 160);
     lblValor = new QLabel(QStringLiteral("Valor"), tbsDados);
     lblValor->setObjectName(QStringLiteral("lblValor"));
     f->addRow(lblValor, edtValor);
-    edtValorTotal = new TFloatEdt(tbsDados);
-    edtValorTotal->setObjectName(QStringLiteral("edtValorTotal"));
-    edtValorTotal->setMaximumWidth(160);
+    edtValorTotal = Movimentos::Numero<TFloatEdt>(tbsDados, "edtValorTotal", 160);
     edtValorTotal->setReadOnly(true);
     f->addRow(QStringLiteral("Valor Total"), edtValorTotal);
     chkAlterarValor = Layout::Check(tbsDados, "chkAlterarValor", QStringLiteral("Alterar Valor do Item Local"));
@@ -167,11 +161,7 @@ TfrmCadMovimento::TfrmCadMovimento(QWidget *owner) : TfrmCad_SP(owner)
 
 TfrmCadMovimento::~TfrmCadMovimento() = default;
 
-TArmazenamento TfrmCadMovimento::Armazenamento()
-{
-    TGeral &g = Geral();
-    return TArmazenamento(g.Ini ? StorageSettings::load(*g.Ini, g.PastaTemporaria) : StorageSettings::defaults(g.PastaTemporaria));
-}
+TArmazenamento TfrmCadMovimento::Armazenamento() { return Movimentos::Armazenamento(); }
 
 const TestTipoMovimento *TfrmCadMovimento::TipoAtual() const
 {
@@ -246,24 +236,24 @@ QString TfrmCadMovimento::SqlItens()
         " Order By nmItem");
 }
 
-template <class Q>
-void TfrmCadMovimento::BindItens(Q &q, int itemAtual) const
+Movimentos::Valores TfrmCadMovimento::ValoresItens(int itemAtual) const
 {
     const TestTipoMovimento *tipo = TipoAtual();
     const int usuario = Geral().idUsuario;
-    q.bind(QStringLiteral(":idLocal"), TGeral::CbbChave(cbbLocal));
-    q.bind(QStringLiteral(":idItemLocalAtual"), itemAtual);
-    q.bind(QStringLiteral(":idTipoBloqueio"), tipo ? tipo->idTipoMovimento : 0);
-    q.bind(QStringLiteral(":idTipoDoacao"), tipo ? tipo->idTipoMovimento : 0);
-    q.bind(QStringLiteral(":idUsuarioGrupo"), usuario);
-    q.bind(QStringLiteral(":idUsuarioTipo"), usuario);
-    q.bind(QStringLiteral(":idUsuarioDireto"), usuario);
+    return {{QStringLiteral(":idLocal"), TGeral::CbbChave(cbbLocal)},
+            {QStringLiteral(":idItemLocalAtual"), itemAtual},
+            {QStringLiteral(":idTipoBloqueio"), tipo ? tipo->idTipoMovimento : 0},
+            {QStringLiteral(":idTipoDoacao"), tipo ? tipo->idTipoMovimento : 0},
+            {QStringLiteral(":idUsuarioGrupo"), usuario},
+            {QStringLiteral(":idUsuarioTipo"), usuario},
+            {QStringLiteral(":idUsuarioDireto"), usuario}};
 }
 
 void TfrmCadMovimento::MontaItens(int itemAtual)
 {
     TQuery q(SqlItens());
-    BindItens(q, itemAtual);
+    for (const auto &[nome, valor] : ValoresItens(itemAtual))
+        q.bind(nome, valor);
     const QSignalBlocker b(cbbItem);
     Inventario::PreencheCbb(cbbItem, q, QStringLiteral("idItemLocal"), QStringLiteral("nmItem"), itemAtual);
 }
@@ -571,30 +561,20 @@ void TfrmCadMovimento::SetInsert()
     const int idItemLocal = TGeral::CbbChave(cbbItem);
     const TItemLocal il = LeItemLocal(idItemLocal);
     const double unitario = compra ? edtValor->Valor() : edtValor->Valor() / qt;
-    if (chkAlterarValor->isChecked()) {
-        TStoredProc v(nullptr, QStringLiteral("SPUestItemLocalValor"));
-        v.setParam(QStringLiteral("@idItemLocal"), idItemLocal);
-        v.setParam(QStringLiteral("@valor"), unitario);
-        v.setParam(QStringLiteral("@Tipo"), tipo->flEntrada ? 1 : 0);
-        v.execProc();
-        if (v.retorno() == -1)
-            throw DbError(QStringLiteral("O valor do item local não foi alterado."));
-    }
-    const QDate dia = QDate::fromString(edtData->text(), QStringLiteral("dd/MM/yyyy"));
-    SPI.setParam(QStringLiteral("@dtMovimento"), QDateTime(dia, g.DataServidor().time()));
-    SPI.setParam(QStringLiteral("@dsMovimento"), edtDescricao->text().trimmed());
-    SPI.setParam(QStringLiteral("@qtMovimento"), qt);
-    SPI.setParam(QStringLiteral("@vlMovimento"), compra ? edtValorTotal->Valor() : edtValor->Valor());
-    SPI.setParam(QStringLiteral("@cdDocumento"), Inventario::TextoOuNulo(edtDocumento));
-    SPI.setParam(QStringLiteral("@idItemLocal"), idItemLocal);
-    SPI.setParam(QStringLiteral("@idTipoMovimento"), tipo->idTipoMovimento);
-    SPI.setParam(QStringLiteral("@idUsuario"), g.idUsuario);
-    SPI.setParam(QStringLiteral("@idLocalTransferencia"), QVariant());
-    SPI.setParam(QStringLiteral("@idOS"), QVariant());
-    SPI.setParam(QStringLiteral("@idMovimentoConfirma"), QVariant());
-    SPI.setParam(QStringLiteral("@AlteraEstoqueLocal"), !il.semContagem);
-    SPI.setParam(QStringLiteral("@flAlteraValorItemLocal"), chkAlterarValor->isChecked());
-    SPI.setParam(QStringLiteral("@vlAlteracaoItemLocal"), compra ? QVariant(unitario) : QVariant());
+    if (chkAlterarValor->isChecked())
+        Movimentos::AlteraValorItemLocal(idItemLocal, unitario, tipo->flEntrada, QStringLiteral("O valor do item local não foi alterado."));
+    Movimentos::Movimento4 m;
+    m.data = QDateTime(QDate::fromString(edtData->text(), QStringLiteral("dd/MM/yyyy")), g.DataServidor().time());
+    m.descricao = edtDescricao->text().trimmed();
+    m.qt = qt;
+    m.valor = compra ? edtValorTotal->Valor() : edtValor->Valor();
+    m.documento = edtDocumento->text();
+    m.idItemLocal = idItemLocal;
+    m.idTipo = tipo->idTipoMovimento;
+    m.alteraEstoque = !il.semContagem;
+    m.alteraValor = chkAlterarValor->isChecked();
+    m.vlAlteracao = compra ? QVariant(unitario) : QVariant();
+    Movimentos::Parametros(SPI, m);
 }
 
 // Still inside the save's transaction: the attachments uploaded while typing are recorded with it.
@@ -605,19 +585,10 @@ void TfrmCadMovimento::SetKey()
     if (!tipo || !tipo->flAnexos)
         return;
     const QDateTime agora = Geral().DataServidor();
-    for (int r = 0; r < grdAnexos->rowCount(); ++r) {
-        if (!grdAnexos->item(r, cChave)->text().isEmpty())
-            continue;
-        TStoredProc a(nullptr, QStringLiteral("SPIestArquivoMovimento"));
-        a.setParam(QStringLiteral("@idMovimento"), ChaveID);
-        a.setParam(QStringLiteral("@nmArquivo"), grdAnexos->item(r, cArquivo)->text());
-        a.setParam(QStringLiteral("@dsTamanho"), grdAnexos->item(r, cTamanho)->text());
-        a.setParam(QStringLiteral("@idUsuario"), Geral().idUsuario);
-        a.setParam(QStringLiteral("@dtEnviado"), agora);
-        a.execProc();
-        if (a.retorno() == -1)
-            throw DbError(QStringLiteral("O anexo %1 não foi gravado.").arg(grdAnexos->item(r, cNome)->text()));
-    }
+    for (int r = 0; r < grdAnexos->rowCount(); ++r)
+        if (grdAnexos->item(r, cChave)->text().isEmpty())
+            Movimentos::GravaAnexo(ChaveID, grdAnexos->item(r, cArquivo)->text(), grdAnexos->item(r, cTamanho)->text(), agora,
+                                   QStringLiteral("O anexo %1 não foi gravado.").arg(grdAnexos->item(r, cNome)->text()));
 }
 
 void TfrmCadMovimento::SetDelete()
@@ -704,15 +675,8 @@ void TfrmCadMovimento::DescartaPendentes()
     if (pendentes.isEmpty())
         return;
     try {
-        const TArmazenamento a = Armazenamento();
-        for (const QString &nome : pendentes) {
-            const int usos = Geral()
-                                 .Volte(QStringLiteral("Select Count(*) As Qtd From estArquivoMovimento (NoLock) Where nmArquivo = :nm"), QStringLiteral("Qtd"),
-                                        SqlParams{{QStringLiteral(":nm"), nome}})
-                                 .toInt();
-            if (usos == 0)
-                a.AWS_S3_DeletarArquivo(Bucket, Prefixo + nome);
-        }
+        for (const QString &nome : pendentes)
+            Movimentos::DescartaObjeto(nome);
     } catch (const std::exception &) {
         // a storage that cannot be reached keeps the orphan; the window still closes
     }
@@ -724,65 +688,42 @@ void TfrmCadMovimento::DescartaPendentes()
 void TfrmCadMovimento::btnAnexarClick()
 {
     auto &g = Geral();
-    const QString arquivo = g.Dialogos().openFileName(QStringLiteral("Abrir arquivo de retorno"), QString(), QString());
-    if (arquivo.isEmpty())
-        return;
-    const QString nome = Arquivos::NomeArmazenado(Arquivos::CarimboAnexoServidor(), arquivo);
-    const QString tamanho = Arquivos::FormatarTamanhoDeArquivo(Arquivos::TamanhoDoArquivo(arquivo));
-    const QDateTime agora = g.DataServidor();
+    Movimentos::Anexo a;
     try {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const bool enviado = Armazenamento().AWS_S3_EnviarArquivo(Bucket, arquivo, Prefixo + nome);
-        QApplication::restoreOverrideCursor();
-        if (!enviado)
-            throw std::runtime_error(QStringLiteral("Não foi possível anexar o arquivo %1").arg(arquivo).toStdString());
+        a = Movimentos::EnviaAnexo();
     } catch (const std::exception &e) {
-        if (QApplication::overrideCursor())
-            QApplication::restoreOverrideCursor();
         g.MSG_OK(QStringLiteral("Falha ao anexar arquivos!\r") + QString::fromUtf8(e.what()), true);
         return;
     }
+    if (a.arquivo.isEmpty())
+        return;
+    const QDateTime agora = g.DataServidor();
     QVariant chave;
     if (Op() != TOperacao::i && ChaveID > 0) {
         try {
             TTransacao t;
-            TStoredProc a(nullptr, QStringLiteral("SPIestArquivoMovimento"));
-            a.setParam(QStringLiteral("@idMovimento"), ChaveID);
-            a.setParam(QStringLiteral("@nmArquivo"), nome);
-            a.setParam(QStringLiteral("@dsTamanho"), tamanho);
-            a.setParam(QStringLiteral("@idUsuario"), g.idUsuario);
-            a.setParam(QStringLiteral("@dtEnviado"), agora);
-            t.exige(a, QStringLiteral("O anexo não foi gravado."));
+            chave = Movimentos::GravaAnexo(ChaveID, a.nome, a.tamanho, agora, QStringLiteral("O anexo não foi gravado."));
             t.commit();
-            chave = a.param(QStringLiteral("@idArquivoMovimento"));
         } catch (...) {
             // no row: the object just sent goes too
-            Armazenamento().AWS_S3_DeletarArquivo(Bucket, Prefixo + nome);
+            Armazenamento().AWS_S3_DeletarArquivo(Bucket, Prefixo + a.nome);
             throw;
         }
     }
-    AdicionaLinhaAnexo(nome, tamanho, agora, g.nmLogin, chave);
+    AdicionaLinhaAnexo(a.nome, a.tamanho, agora, g.nmLogin, chave);
 }
 
 void TfrmCadMovimento::btnExcluirAnexoClick()
 {
     auto &g = Geral();
-    const int r = grdAnexos->currentRow();
-    if (r < 0 || grdAnexos->selectedItems().isEmpty()) {
-        g.MSG_OK(QStringLiteral("Selecione o Anexo que deseja excluir!"));
-        return;
-    }
-    if (g.MSG_SIM_NAO(QStringLiteral("Deseja realmente excluir o anexo selecionado?")) != MsgResult::Yes)
+    const int r = Movimentos::AnexoAExcluir(grdAnexos);
+    if (r < 0)
         return;
     const QString nome = grdAnexos->item(r, cArquivo)->text();
     const QString chave = grdAnexos->item(r, cChave)->text();
     try {
         // an object another movement's row still names stays in storage
-        const int outros = g.Volte(QStringLiteral("Select Count(*) As Qtd From estArquivoMovimento (NoLock) Where nmArquivo = :nm"
-                                                  " And idArquivoMovimento <> :id"),
-                                   QStringLiteral("Qtd"), SqlParams{{QStringLiteral(":nm"), nome}, {QStringLiteral(":id"), chave.toInt()}})
-                                 .toInt();
-        if (outros == 0 && !Armazenamento().AWS_S3_DeletarArquivo(Bucket, Prefixo + nome))
+        if (!Movimentos::DescartaObjeto(nome, chave.toInt()))
             throw std::runtime_error("Não foi possível excluir o arquivo do armazenamento.");
         if (!chave.isEmpty()) {
             TTransacao t;
@@ -830,21 +771,15 @@ void TfrmCadMovimento::grdAnexosDblClick()
 
 void TfrmCadMovimento::btnLocalClick()
 {
-    auto *frm = new TfrmMontaListBox(this);
-    frm->lblTitulo->setText(QStringLiteral("SELECIONE O LOCAL"));
-    frm->flFilterQry = true;
-    frm->CampoChave = QStringLiteral("idLocal");
-    frm->CampoString = QStringLiteral("nmLocalFilial");
-    frm->qryDados->setSql(QStringLiteral("Select V.idLocal, CONCAT(V.nmLocal, ' / ', V.nmFilial) As nmLocalFilial From vwestLocal V (NoLock)"
-                                         " Inner Join estUsuarioLocal UL (NoLock) On UL.idLocal = V.idLocal"
-                                         " Where UL.idUsuario = :idUsuario And V.flDesativado = 0 And V.flTombamento = 0 Order By V.nmFilial, V.nmLocal"));
-    frm->qryDados->bind(QStringLiteral(":idUsuario"), Geral().idUsuario);
-    frm->MontaListBox();
-    if (frm->exec() == ModalResult::OK) {
-        const int i = cbbLocal->findData(int(frm->qryDados->field(QStringLiteral("idLocal")).asInteger()));
-        if (i >= 0)
-            cbbLocal->setCurrentIndex(i);
-    }
+    // the picker's locations, shown as location / branch
+    const int id = Movimentos::EscolheNaLista(
+        this, QStringLiteral("SELECIONE O LOCAL"), QStringLiteral("idLocal"), QStringLiteral("nmLocalFilial"),
+        QStringLiteral("Select V.idLocal, CONCAT(V.nmLocal, ' / ', V.nmFilial) As nmLocalFilial From vwestLocal V (NoLock)"
+                       " Inner Join estUsuarioLocal UL (NoLock) On UL.idLocal = V.idLocal"
+                       " Where UL.idUsuario = :idUsuario And V.flDesativado = 0 And V.flTombamento = 0 Order By V.nmFilial, V.nmLocal"),
+        {{QStringLiteral(":idUsuario"), Geral().idUsuario}});
+    if (const int i = cbbLocal->findData(id); id > 0 && i >= 0)
+        cbbLocal->setCurrentIndex(i);
 }
 
 void TfrmCadMovimento::btnItemClick()
@@ -853,18 +788,9 @@ void TfrmCadMovimento::btnItemClick()
         Geral().MSG_OK(QStringLiteral("Escolha um Local para Filtrar os Itens!"));
         return;
     }
-    auto *frm = new TfrmMontaListBox(this);
-    frm->lblTitulo->setText(QStringLiteral("SELECIONE O ITEM"));
-    frm->flFilterQry = true;
-    frm->CampoChave = QStringLiteral("idItemLocal");
-    frm->CampoString = QStringLiteral("nmItem");
     // the same entries as the picker
-    frm->qryDados->setSql(SqlItens());
-    BindItens(*frm->qryDados, 0);
-    frm->MontaListBox();
-    if (frm->exec() == ModalResult::OK) {
-        const int i = cbbItem->findData(int(frm->qryDados->field(QStringLiteral("idItemLocal")).asInteger()));
-        if (i >= 0)
-            cbbItem->setCurrentIndex(i);
-    }
+    const int id = Movimentos::EscolheNaLista(this, QStringLiteral("SELECIONE O ITEM"), QStringLiteral("idItemLocal"), QStringLiteral("nmItem"),
+                                              SqlItens(), ValoresItens(0));
+    if (const int i = cbbItem->findData(id); id > 0 && i >= 0)
+        cbbItem->setCurrentIndex(i);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "framework/CadSP.h"
+#include "inventory/movimentos/Movimentos.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -37,8 +38,8 @@ public:
     static constexpr int CodigoExcluirAnexo = 105240021;
     static constexpr int TipoCompraEntrada = 3;
     static constexpr int TipoDoacao = 99;
-    static inline const QString Bucket = QStringLiteral("quorvel-bucket");
-    static inline const QString Prefixo = QStringLiteral("varnelo-movimentos/");
+    static inline const QString &Bucket = Movimentos::Bucket;
+    static inline const QString &Prefixo = Movimentos::Prefixo;
 
     QLineEdit *edtData;
     QComboBox *cbbLocal, *cbbTipoMovimento, *cbbItem;
@@ -102,8 +103,7 @@ private:
     void MontaTipos(int tipoAtual);
     void MontaItens(int itemAtual = 0);
     static QString SqlItens();
-    template <class Q>
-    void BindItens(Q &q, int itemAtual) const;
+    Movimentos::Valores ValoresItens(int itemAtual) const;
     void ListaAnexos();
     void MostraPaginaAnexos();
     void AdicionaLinhaAnexo(const QString &nome, const QString &tamanho, const QDateTime &data, const QString &usuario, const QVariant &chave);

@@ -13,6 +13,8 @@
 #include "reports/ExcelExport.h"
 #include "reports/Report.h"
 #include "support_inventory.h"
+#include "AoAbrir.h"
+#include "framework/Dialogos.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,6 +22,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QToolButton>
@@ -68,6 +71,7 @@ private slots:
     void correcaoAlteraValor();
     void correcaoFalhaNoMeio_data();
     void correcaoFalhaNoMeio();
+    void correcaoItensDoTipoEscolhido();
     void atualizaSoOsListados();
     void rateioRecusaPendenciaMesmoFiltrada();
     void rateioRelatorioEPlanilha();
@@ -426,6 +430,50 @@ void TestCompras::correcaoFalhaNoMeio()
     QCOMPARE(w.grdItens->rowCount(), 1);
     w.btnOK->click();
     QCOMPARE(qt(ilCaneta), 4);
+}
+
+// The correction's item list follows the type chosen in the window, not the purchase type; an item
+// already chosen is let go when the new type blocks it.
+void TestCompras::correcaoItensDoTipoEscolhido()
+{
+    m->exec(QStringLiteral("INSERT INTO estTipoMovimentoBloqueiaItem (idTipoMovimento, idItem) VALUES (3, %1), (%2, %3)")
+                .arg(caneta)
+                .arg(kAjusteSaida)
+                .arg(papel));
+    TfrmCadMovimentoCorrecao w;
+    w.show();
+    QVERIFY(w.DefineLocal(int(m->local)));
+    // what the item's choice list offers, as the user sees it
+    const auto oferecidos = [&] {
+        QList<qint64> r;
+        AoAbrir<TfrmMontaListBox> lista([&](TfrmMontaListBox &d) {
+            QCOMPARE(d.lblTitulo->text(), QStringLiteral("SELECIONE O ITEM"));
+            for (int i = 0; i < d.lsbLista->count(); ++i)
+                r << d.lsbLista->item(i)->data(Qt::UserRole).toLongLong();
+            d.btnCancel->click();
+        });
+        w.btnItem->click();
+        std::sort(r.begin(), r.end());
+        return r;
+    };
+    w.cbbTipoMovimento->setCurrentIndex(0);   // AJUSTE - Entrada
+    QCOMPARE(oferecidos(), (QList<qint64>{ilCaneta, ilPapel}));
+    QVERIFY(w.DefineItem(int(ilPapel)));
+    w.cbbTipoMovimento->setCurrentIndex(1);   // AJUSTE - Saída blocks the paper
+    QCOMPARE(m->dialogs().last().text, QStringLiteral("O item escolhido está bloqueado para este Tipo de Movimento. Escolha outro item."));
+    QVERIFY(w.edtItem->text().isEmpty());
+    QCOMPARE(oferecidos(), QList<qint64>{ilCaneta});
+    QVERIFY(!w.DefineItem(int(ilPapel)));
+    w.edtQuantidade->SetValor(1);
+    w.edtValor->SetValor(3);
+    w.btnIncluir->click();
+    QCOMPARE(m->dialogs().last().text, QStringLiteral("Escolha o Item!"));
+    // an item the new type allows stays chosen
+    QVERIFY(w.DefineItem(int(ilCaneta)));
+    const int avisos = int(m->dialogs().texts().size());
+    w.cbbTipoMovimento->setCurrentIndex(0);
+    QCOMPARE(int(m->dialogs().texts().size()), avisos);
+    QCOMPARE(w.edtItem->text(), QStringLiteral("CANETA AZUL"));
 }
 
 void TestCompras::atualizaSoOsListados()
