@@ -268,7 +268,8 @@ void migrate(QSqlDatabase db, bool demoForNew)
                 continue;
             current = step.version;
             currentCat = cat;
-            QString ddl = Schema::withCollation(step.ddl);
+            // a server-only step (planner statistics) has nothing for this engine
+            QString ddl = Schema::isServerOnly(step) ? QString() : Schema::withCollation(step.ddl);
             if (cat != QLatin1String("main")) {
                 // unqualified CREATE statements go to the step's catalogue
                 static const QRegularExpression create(QStringLiteral("\\bCREATE\\s+(TABLE|VIEW|INDEX|UNIQUE\\s+INDEX|TRIGGER)\\s+(IF\\s+NOT\\s+EXISTS\\s+)?(?![\\w]+\\.)"),

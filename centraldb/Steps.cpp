@@ -84,4 +84,16 @@ QString ddl(std::initializer_list<const char *> blocks)
     return text;
 }
 
+namespace {
+// the first line of a server-only step's DDL; an SQL comment, so the text stays runnable as is
+const QLatin1String kServerOnly("-- server only\n");
+}
+
+SchemaStep serverOnly(int version, const QString &catalogue, const QString &serverDdl)
+{
+    return {version, catalogue, kServerOnly + serverDdl, nullptr};
+}
+
+bool isServerOnly(const SchemaStep &step) { return step.ddl.startsWith(kServerOnly); }
+
 }

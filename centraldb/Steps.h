@@ -58,6 +58,13 @@ void checkSteps(const QList<AreaParts> &parts);
 // A step's DDL from named blocks, in order.
 QString ddl(std::initializer_list<const char *> blocks);
 
+// The dialect seam of the schema steps: a step only the server engine runs (planner statistics,
+// index kinds the embedded engine lacks), written in the server's SQL. It may change speed, never
+// a result; the embedded engine only records it as applied, so both keep one list of steps. The
+// server runs its DDL as any step's (the statements the step conversion does not know pass as written).
+SchemaStep serverOnly(int version, const QString &catalogue, const QString &serverDdl);
+bool isServerOnly(const SchemaStep &step);
+
 // Registers every hand-written procedure (idempotent; open() calls it).
 void registerProcedures();
 }

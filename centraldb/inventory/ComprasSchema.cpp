@@ -29,6 +29,14 @@ CREATE INDEX ixMovimentoTransferenciaPeriodo ON estMovimento (dtMovimento) WHERE
 CREATE INDEX ixMovimentoRateioSemValor ON estMovimento (idItemLocal) WHERE idTipoMovimento = 50 AND (vlCompraRateio IS NULL OR vlCompraRateio = 0);
 )";
 
+// The apportionment reads the accepted transfers of a period; the pending ones of a period are few
+// and found through the pending-transfer indexes. The index over every transfer of step 500 drew
+// the server's planner away from those indexes in the pending-transfer side bar.
+const char *kTransferenciaAceita = R"(
+DROP INDEX ixMovimentoTransferenciaPeriodo;
+CREATE INDEX ixMovimentoTransferenciaAceita ON estMovimento (dtMovimento) WHERE idTipoMovimento = 50 AND idMovimentoConfirma IS NOT NULL;
+)";
+
 using namespace ProcKit;
 
 // The distribution locations as the parameter table says (the historic set when it says nothing).
@@ -224,6 +232,7 @@ QList<SchemaStep> stepsCompras()
     const QString main = QStringLiteral("main");
     return {
         {500, main, Schema::ddl({kCompras}), nullptr},
+        {501, main, Schema::ddl({kTransferenciaAceita}), nullptr},
         {590, main, QString(), fillDemoCompras},
     };
 }

@@ -400,6 +400,15 @@ WHERE V.idUsuario IS NOT NULL;
 
 }
 
+// The server's planner guesses how many items a "name contains" search keeps from a fixed share
+// per letter typed (a few dozen rows of 100,000) and then sorts every match before the first page,
+// instead of walking the name index until a page is full. Statistics on the lower-case name (the
+// form the search compares) give it the real share. The embedded engine has no use for them.
+const char *kEstatisticaNomeItem = R"(
+CREATE STATISTICS stxItemNomeMinusculo ON (lower(nmItem::text)) FROM estItem;
+ANALYZE estItem;
+)";
+
 AreaParts inventoryArea()
 {
     const QString main = QStringLiteral("main");
@@ -415,6 +424,7 @@ AreaParts inventoryArea()
                 {400, main, ddl({kTransfers}), nullptr},
                 {410, main, ddl({kConfirmaPreenchido}), nullptr},
                 {490, main, QString(), Inventory::fillDemoMovimentos},
+                Schema::serverOnly(420, main, QString::fromUtf8(kEstatisticaNomeItem)),
             },
             [] {
                 Inventory::registerProcedures();

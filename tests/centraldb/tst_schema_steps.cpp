@@ -246,6 +246,23 @@ private slots:
     // Each catalogue keeps the list of its applied steps: a step numbered below the highest one
     // (a new step of a lower area) is still applied, a catalogue from before the list is taken
     // as having every step up to its number, and a step this program does not know refuses it.
+    // A planner-only step: the server runs it, the embedded engine (which could not parse it)
+    // only records it, so both keep the same list of applied steps.
+    void serverOnlyStep()
+    {
+        try {
+            const SchemaStep step = Schema::serverOnly(9999, QStringLiteral("main"), QStringLiteral("CREATE STATISTICS s ON (lower(nmItem::text)) FROM estItem"));
+            QVERIFY(Schema::isServerOnly(step));
+            QVERIFY(!Schema::isServerOnly(SchemaStep{9998, QStringLiteral("main"), QStringLiteral("-- a comment\nCREATE INDEX x ON estItem (idItem)"), nullptr}));
+            TestCatalogue cat;
+            QCOMPARE(cat.scalar(QStringLiteral("select count(*) from _passo where nrPasso = 420")).toInt(), 1);
+            if (TestEngine::postgres())
+                QCOMPARE(cat.scalar(QStringLiteral("select count(*) from pg_statistic_ext where stxname = 'stxitemnomeminusculo'")).toInt(), 1);
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(e.message()));
+        }
+    }
+
     void stepsAppliedByList()
     {
         try {
