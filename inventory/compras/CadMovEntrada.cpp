@@ -18,6 +18,7 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <tuple>
 
 namespace {
 
@@ -34,16 +35,12 @@ TfrmCadMovEntrada::TfrmCadMovEntrada(QWidget *owner) : TfrmSimples(owner)
     auto *v = new QVBoxLayout(this);
     auto *f = new QFormLayout;
     v->addLayout(f);
-    edtLocal = new QLineEdit(this);
-    edtLocal->setObjectName(QStringLiteral("edtLocal"));
-    btnLocal = Movimentos::CampoEscolha(this, f, QStringLiteral("Local*"), edtLocal, "btnLocal", QStringLiteral("Clique Para Escolher o Local..."));
+    std::tie(edtLocal, btnLocal) = Movimentos::CampoEscolha(this, f, QStringLiteral("Local*"), "edtLocal", "btnLocal", QStringLiteral("Clique Para Escolher o Local..."));
     edtData = Layout::Edit(f, QStringLiteral("Data"), "edtData");
     edtData->setReadOnly(true);
     edtData->setMaximumWidth(120);
     edtDocumento = Layout::Edit(f, QStringLiteral("Cód. Documento"), "edtDocumento", 20);
-    edtItem = new QLineEdit(this);
-    edtItem->setObjectName(QStringLiteral("edtItem"));
-    btnItem = Movimentos::CampoEscolha(this, f, QStringLiteral("Item*"), edtItem, "btnItem", QStringLiteral("Clique Para Escolher o Item..."));
+    std::tie(edtItem, btnItem) = Movimentos::CampoEscolha(this, f, QStringLiteral("Item*"), "edtItem", "btnItem", QStringLiteral("Clique Para Escolher o Item..."));
     edtCdBarras = Layout::Edit(f, QStringLiteral("Cód. de Barras"), "edtCdBarras");
     edtCdBarras->setReadOnly(true);
     edtCdBarras->setMaximumWidth(160);
@@ -271,18 +268,7 @@ void TfrmCadMovEntrada::btnAnexarClick()
 
 void TfrmCadMovEntrada::btnExcluirAnexoClick()
 {
-    auto &g = Geral();
-    const int r = Movimentos::AnexoAExcluir(grdAnexos);
-    if (r < 0)
-        return;
-    try {
-        DescartaAnexo(grdAnexos->item(r, 0)->data(Qt::UserRole).toString());
-    } catch (const std::exception &e) {
-        g.MSG_OK(QStringLiteral("ERRO: ") + QString::fromUtf8(e.what()), true);
-        return;
-    }
-    grdAnexos->removeRow(r);
-    g.MSG_OK(QStringLiteral("Arquivo excluído com sucesso!"));
+    Movimentos::ExcluiAnexo(grdAnexos, [this](int r) { return std::pair{grdAnexos->item(r, 0)->data(Qt::UserRole).toString(), 0}; });
 }
 
 // An invoice never concluded takes its uploaded file with it.

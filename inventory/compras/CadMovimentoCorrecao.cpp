@@ -19,6 +19,7 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <tuple>
 
 namespace {
 // A refusal the user must read as it is (not under the general error).
@@ -35,12 +36,8 @@ TfrmCadMovimentoCorrecao::TfrmCadMovimentoCorrecao(QWidget *owner) : TfrmSimples
     auto *v = new QVBoxLayout(this);
     auto *f = new QFormLayout;
     v->addLayout(f);
-    edtLocal = new QLineEdit(this);
-    edtLocal->setObjectName(QStringLiteral("edtLocal"));
-    btnLocal = Movimentos::CampoEscolha(this, f, QStringLiteral("Local*"), edtLocal, "btnLocal", QStringLiteral("Clique Para Escolher o Local..."));
-    edtItem = new QLineEdit(this);
-    edtItem->setObjectName(QStringLiteral("edtItem"));
-    btnItem = Movimentos::CampoEscolha(this, f, QStringLiteral("Item*"), edtItem, "btnItem", QStringLiteral("Clique Para Escolher o Item..."));
+    std::tie(edtLocal, btnLocal) = Movimentos::CampoEscolha(this, f, QStringLiteral("Local*"), "edtLocal", "btnLocal", QStringLiteral("Clique Para Escolher o Local..."));
+    std::tie(edtItem, btnItem) = Movimentos::CampoEscolha(this, f, QStringLiteral("Item*"), "edtItem", "btnItem", QStringLiteral("Clique Para Escolher o Item..."));
     cbbTipoMovimento = new QComboBox(this);
     cbbTipoMovimento->setObjectName(QStringLiteral("cbbTipoMovimento"));
     f->addRow(QStringLiteral("Tipo de Movimento"), cbbTipoMovimento);

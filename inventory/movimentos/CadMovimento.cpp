@@ -713,31 +713,10 @@ void TfrmCadMovimento::btnAnexarClick()
     AdicionaLinhaAnexo(a.nome, a.tamanho, agora, g.nmLogin, chave);
 }
 
+// an object another movement's row still names stays in storage
 void TfrmCadMovimento::btnExcluirAnexoClick()
 {
-    auto &g = Geral();
-    const int r = Movimentos::AnexoAExcluir(grdAnexos);
-    if (r < 0)
-        return;
-    const QString nome = grdAnexos->item(r, cArquivo)->text();
-    const QString chave = grdAnexos->item(r, cChave)->text();
-    try {
-        // an object another movement's row still names stays in storage
-        if (!Movimentos::DescartaObjeto(nome, chave.toInt()))
-            throw std::runtime_error("Não foi possível excluir o arquivo do armazenamento.");
-        if (!chave.isEmpty()) {
-            TTransacao t;
-            TStoredProc d(nullptr, QStringLiteral("SPDestArquivoMovimento"));
-            d.setParam(QStringLiteral("@idArquivoMovimento"), chave.toInt());
-            t.exige(d, QStringLiteral("O anexo não foi excluído."));
-            t.commit();
-        }
-    } catch (const std::exception &e) {
-        g.MSG_OK(QStringLiteral("ERRO: ") + QString::fromUtf8(e.what()), true);
-        return;
-    }
-    grdAnexos->removeRow(r);
-    g.MSG_OK(QStringLiteral("Arquivo excluído com sucesso!"));
+    Movimentos::ExcluiAnexo(grdAnexos, [this](int r) { return std::pair{grdAnexos->item(r, cArquivo)->text(), grdAnexos->item(r, cChave)->text().toInt()}; });
 }
 
 void TfrmCadMovimento::grdAnexosDblClick()

@@ -39,13 +39,15 @@ int EscolheNaLista(QWidget *dono, const QString &titulo, const QString &campoCha
     return int(frm->qryDados->field(campoChave).asInteger());
 }
 
-QToolButton *CampoEscolha(QWidget *pai, QFormLayout *f, const QString &rotulo, QLineEdit *campo, const char *nomeBotao, const QString &dica)
+std::pair<QLineEdit *, QToolButton *> CampoEscolha(QWidget *pai, QFormLayout *f, const QString &rotulo, const char *nomeCampo, const char *nomeBotao, const QString &dica)
 {
+    auto *campo = new QLineEdit(pai);
+    campo->setObjectName(QString::fromLatin1(nomeCampo));
     campo->setReadOnly(true);
     campo->setPlaceholderText(dica);
     QToolButton *b = CampoComBotao::Botao(pai, nomeBotao);
     f->addRow(rotulo, CampoComBotao::Linha(pai, campo, b));
-    return b;
+    return {campo, b};
 }
 
 QString SqlLocais()
@@ -271,17 +273,33 @@ Anexo EnviaAnexo(std::initializer_list<QWidget *> ocupados)
     return r;
 }
 
-int AnexoAExcluir(QTableWidget *g)
+void ExcluiAnexo(QTableWidget *g, const std::function<std::pair<QString, int>(int)> &linha)
 {
     auto &geral = Geral();
     const int r = g->currentRow();
     if (r < 0 || g->selectedItems().isEmpty()) {
         geral.MSG_OK(QStringLiteral("Selecione o Anexo que deseja excluir!"));
-        return -1;
+        return;
     }
     if (geral.MSG_SIM_NAO(QStringLiteral("Deseja realmente excluir o anexo selecionado?")) != MsgResult::Yes)
-        return -1;
-    return r;
+        return;
+    const auto [nome, chave] = linha(r);
+    try {
+        if (!DescartaObjeto(nome, chave))
+            throw std::runtime_error("Não foi possível excluir o arquivo do armazenamento.");
+        if (chave > 0) {
+            TTransacao t;
+            TStoredProc d(nullptr, QStringLiteral("SPDestArquivoMovimento"));
+            d.setParam(QStringLiteral("@idArquivoMovimento"), chave);
+            t.exige(d, QStringLiteral("O anexo não foi excluído."));
+            t.commit();
+        }
+    } catch (const std::exception &e) {
+        geral.MSG_OK(QStringLiteral("ERRO: ") + QString::fromUtf8(e.what()), true);
+        return;
+    }
+    g->removeRow(r);
+    geral.MSG_OK(QStringLiteral("Arquivo excluído com sucesso!"));
 }
 
 bool DescartaObjeto(const QString &nome, int excetoChave)

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <exception>
+#include <functional>
 #include <initializer_list>
 #include <utility>
 
@@ -32,8 +33,8 @@ using Valores = QList<std::pair<QString, QVariant>>;
 int EscolheNaLista(QWidget *dono, const QString &titulo, const QString &campoChave, const QString &campoTexto, const QString &sql,
                    const Valores &valores);
 
-// A read-only field with its look-up button and grey hint, as one form row.
-QToolButton *CampoEscolha(QWidget *pai, QFormLayout *f, const QString &rotulo, QLineEdit *campo, const char *nomeBotao, const QString &dica);
+// A read-only field with its look-up button and grey hint, as one form row: (field, button).
+std::pair<QLineEdit *, QToolButton *> CampoEscolha(QWidget *pai, QFormLayout *f, const QString &rotulo, const char *nomeCampo, const char *nomeBotao, const QString &dica);
 
 // The location and the item local of the batch windows (one invoice, one correction batch).
 struct Local {
@@ -129,9 +130,12 @@ struct FalhaEnvio : std::exception {
 // Asks for a file ("Abrir arquivo de retorno") and uploads it under the wait cursor, with
 // `ocupados` disabled meanwhile. Throws FalhaEnvio, or whatever the storage threw.
 Anexo EnviaAnexo(std::initializer_list<QWidget *> ocupados = {});
-// The attachment row the user chose to delete: "Selecione o Anexo que deseja excluir!" without a
-// selection, then "Deseja realmente excluir o anexo selecionado?". -1 when there is none or No.
-int AnexoAExcluir(QTableWidget *g);
+// "Excluir" of an attachment list: "Selecione o Anexo que deseja excluir!" without a selected row;
+// after "Deseja realmente excluir o anexo selecionado?" the stored object goes (unless another
+// movement row still names it), then the row's database record when it has one, then the list row
+// ("Arquivo excluído com sucesso!"). A failure shows "ERRO: " and its text and keeps both rows.
+// `linha` gives a row's stored name and its record key (0: not recorded yet).
+void ExcluiAnexo(QTableWidget *g, const std::function<std::pair<QString, int>(int)> &linha);
 // Deletes a stored object unless a movement row (other than `excetoChave`) still names it; false
 // only when the storage refused the deletion.
 bool DescartaObjeto(const QString &nome, int excetoChave = 0);
