@@ -1,57 +1,33 @@
 #include "assets/transferencias/ConfirmaTransferenciaP.h"
 #include "app/Database.h"
 #include "app/Geral.h"
+#include "framework/FichaConfirmacao.h"
 #include "framework/Layout.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-QLabel *valor(QWidget *pai, const char *nome)
-{
-    auto *l = new QLabel(pai);
-    l->setObjectName(QLatin1String(nome));
-    l->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    return l;
-}
-}
 
 TfrmConfirmaTransferenciaP::TfrmConfirmaTransferenciaP(int idTransferencia, bool podeConfirmar, QWidget *owner)
     : TfrmSimples(owner), m_id(idTransferencia)
 {
     setWindowTitle(QStringLiteral("Confirma Transferência"));
     auto *v = new QVBoxLayout(this);
-    auto *cab = new QLabel(QStringLiteral("Foi registrada a seguinte transferência de patrimônio:"), this);
-    QFont f = cab->font();
-    f.setBold(true);
-    cab->setFont(f);
-    v->addWidget(cab);
-    auto *form = new QFormLayout;
-    lblDataSolicitacao = valor(this, "lblDataSolicitacao");
-    lblItem = valor(this, "lblItem");
-    lblLocalSaida = valor(this, "lblLocalSaida");
-    lblLocalEntrada = valor(this, "lblLocalEntrada");
-    lblSolicitante = valor(this, "lblSolicitante");
-    lblEtiqueta = valor(this, "lblEtiqueta");
-    form->addRow(QStringLiteral("Data Solicitação:"), lblDataSolicitacao);
-    form->addRow(QStringLiteral("Item:"), lblItem);
-    form->addRow(QStringLiteral("Local de saída:"), lblLocalSaida);
-    form->addRow(QStringLiteral("Local de entrada:"), lblLocalEntrada);
-    form->addRow(QStringLiteral("Solicitante:"), lblSolicitante);
-    form->addRow(QStringLiteral("Etiqueta:"), lblEtiqueta);
-    v->addLayout(form);
+    FichaConfirmacao::Cabecalho(this, v, QStringLiteral("Foi registrada a seguinte transferência de patrimônio:"));
+    v->addLayout(FichaConfirmacao::Valores(this, {
+                                                     {QStringLiteral("Data Solicitação:"), "lblDataSolicitacao", &lblDataSolicitacao},
+                                                     {QStringLiteral("Item:"), "lblItem", &lblItem},
+                                                     {QStringLiteral("Local de saída:"), "lblLocalSaida", &lblLocalSaida},
+                                                     {QStringLiteral("Local de entrada:"), "lblLocalEntrada", &lblLocalEntrada},
+                                                     {QStringLiteral("Solicitante:"), "lblSolicitante", &lblSolicitante},
+                                                     {QStringLiteral("Etiqueta:"), "lblEtiqueta", &lblEtiqueta},
+                                                 }));
     v->addWidget(new QLabel(QStringLiteral("Para confirmar essa transferência clique no botão \"Confirma\""), this));
-    auto *h = new QHBoxLayout;
-    h->addStretch();
     btnConfirma = Layout::Botao(this, "btnConfirma", QStringLiteral("Confirma"));
     btnExcluir = Layout::Botao(this, "btnExcluir", QStringLiteral("Excluir"));
-    h->addWidget(btnConfirma);
-    h->addWidget(btnExcluir);
-    v->addLayout(h);
+    v->addLayout(FichaConfirmacao::Botoes({btnConfirma, btnExcluir}));
     connect(btnConfirma, &QPushButton::clicked, this, &TfrmConfirmaTransferenciaP::btnConfirmaClick);
     connect(btnExcluir, &QPushButton::clicked, this, &TfrmConfirmaTransferenciaP::btnExcluirClick);
 

@@ -2,6 +2,8 @@
 #include "app/Database.h"
 #include "app/Formatos.h"
 #include "app/Geral.h"
+#include "framework/FichaConfirmacao.h"
+#include "framework/Layout.h"
 #include "framework/MensagemJustificativa.h"
 
 #include <QFormLayout>
@@ -11,16 +13,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-QLabel *valor(QWidget *pai, const char *nome)
-{
-    auto *l = new QLabel(pai);
-    l->setObjectName(QLatin1String(nome));
-    l->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    return l;
-}
-}
-
 TfrmConfirmaTransferencia::TfrmConfirmaTransferencia(int idMovimento, TModo modo, QWidget *owner)
     : TfrmSimples(owner), m_idMovimento(idMovimento), m_modo(modo)
 {
@@ -28,49 +20,33 @@ TfrmConfirmaTransferencia::TfrmConfirmaTransferencia(int idMovimento, TModo modo
     auto *h = new QHBoxLayout(this);
     auto *v = new QVBoxLayout;
     h->addLayout(v);
-    auto *cab = new QLabel(QStringLiteral("Foi registrada a seguinte transferência:"), this);
-    QFont f = cab->font();
-    f.setBold(true);
-    cab->setFont(f);
-    v->addWidget(cab);
-    auto *form = new QFormLayout;
-    lblData = valor(this, "lblData");
-    lblLocalSaida = valor(this, "lblLocalSaida");
-    lblItem = valor(this, "lblItem");
-    lblQuantidade = valor(this, "lblQuantidade");
-    lblValor = valor(this, "lblValor");
-    lblLocalEntrada = valor(this, "lblLocalEntrada");
-    form->addRow(QStringLiteral("Data:"), lblData);
-    form->addRow(QStringLiteral("Local de saída:"), lblLocalSaida);
-    form->addRow(QStringLiteral("Item:"), lblItem);
-    form->addRow(QStringLiteral("Quantidade:"), lblQuantidade);
-    form->addRow(QStringLiteral("Valor Total:"), lblValor);
-    form->addRow(QStringLiteral("Local de entrada:"), lblLocalEntrada);
-    v->addLayout(form);
+    FichaConfirmacao::Cabecalho(this, v, QStringLiteral("Foi registrada a seguinte transferência:"));
+    v->addLayout(FichaConfirmacao::Valores(this, {
+                                                     {QStringLiteral("Data:"), "lblData", &lblData},
+                                                     {QStringLiteral("Local de saída:"), "lblLocalSaida", &lblLocalSaida},
+                                                     {QStringLiteral("Item:"), "lblItem", &lblItem},
+                                                     {QStringLiteral("Quantidade:"), "lblQuantidade", &lblQuantidade},
+                                                     {QStringLiteral("Valor Total:"), "lblValor", &lblValor},
+                                                     {QStringLiteral("Local de entrada:"), "lblLocalEntrada", &lblLocalEntrada},
+                                                 }));
     lblInstrucao = new QLabel(this);
     lblInstrucao->setObjectName(QStringLiteral("lblInstrucao"));
     v->addWidget(lblInstrucao);
-    auto *botoes = new QHBoxLayout;
-    botoes->addStretch();
-    btnConfirmar = new QPushButton(QStringLiteral("Confirmar"), this);
-    btnConfirmar->setObjectName(QStringLiteral("btnConfirmar"));
-    btnSolicitarExclusao = new QPushButton(QStringLiteral("Solicitar Exclusão"), this);
-    btnSolicitarExclusao->setObjectName(QStringLiteral("btnSolicitarExclusao"));
-    botoes->addWidget(btnConfirmar);
-    botoes->addWidget(btnSolicitarExclusao);
-    v->addLayout(botoes);
+    btnConfirmar = Layout::Botao(this, "btnConfirmar", QStringLiteral("Confirmar"));
+    btnSolicitarExclusao = Layout::Botao(this, "btnSolicitarExclusao", QStringLiteral("Solicitar Exclusão"));
+    v->addLayout(FichaConfirmacao::Botoes({btnConfirmar, btnSolicitarExclusao}));
     v->addStretch();
 
     pnlSolicitacao = new QWidget(this);
     pnlSolicitacao->setObjectName(QStringLiteral("pnlSolicitacao"));
-    auto *ps = new QFormLayout(pnlSolicitacao);
-    lblJustificativa = valor(pnlSolicitacao, "lblJustificativa");
+    FichaConfirmacao::Valores(pnlSolicitacao,
+                              {
+                                  {QStringLiteral("Justificativa"), "lblJustificativa", &lblJustificativa},
+                                  {QStringLiteral("Data:"), "lblDataSolicitacao", &lblDataSolicitacao},
+                                  {QStringLiteral("Solicitante:"), "lblSolicitante", &lblSolicitante},
+                              },
+                              new QFormLayout(pnlSolicitacao));
     lblJustificativa->setWordWrap(true);
-    lblDataSolicitacao = valor(pnlSolicitacao, "lblDataSolicitacao");
-    lblSolicitante = valor(pnlSolicitacao, "lblSolicitante");
-    ps->addRow(QStringLiteral("Justificativa"), lblJustificativa);
-    ps->addRow(QStringLiteral("Data:"), lblDataSolicitacao);
-    ps->addRow(QStringLiteral("Solicitante:"), lblSolicitante);
     h->addWidget(pnlSolicitacao);
 
     if (modo == TModo::Confirmar) {
