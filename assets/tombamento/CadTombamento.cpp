@@ -750,60 +750,59 @@ void TfrmCadTombamento::btnExcluirAnexoClick()
 
 // ---------- prints ----------
 
+namespace {
+
+// What both prints of a record head their sheet with: the branch, its company and the record's
+// address and location.
+constexpr auto kColunasFilial = "E.nmRazaoSocial, F.nmFilial, T.nnNumeroLogradouro, L.nmLocal, LG.nmLogradouro, B.nmBairro, C.nmCidade, ES.sgEstado,"
+                                " dbo.formatarCNPJ(F.cdCNPJ) AS cdCNPJ, A.nmAmbiente, ";
+
+// The record's items with their branch and classifications. Left joins for the address and the
+// classifications: a record with an incomplete address still prints its items.
+constexpr auto kItensDoTombamento = " FROM estPatrimonio P (NoLock)"
+                                    " JOIN estTombamento T (NoLock) ON T.idTombamento = P.idTombamento"
+                                    " JOIN estLocal L (NoLock) ON L.idLocal = T.idLocal"
+                                    " JOIN tbgFilial F (NoLock) ON F.idFilial = T.idFilial"
+                                    " LEFT JOIN tbgEmpresa E (NoLock) ON E.idEmpresa = F.idEmpresa"
+                                    " LEFT JOIN tbgLogradouro LG (NoLock) ON LG.idLogradouro = T.idLogradouro"
+                                    " LEFT JOIN tbgBairro B (NoLock) ON B.idBairro = LG.idBairro"
+                                    " LEFT JOIN tbgCidade C (NoLock) ON C.idCidade = B.idCidade"
+                                    " LEFT JOIN tbgEstado ES (NoLock) ON ES.idEstado = C.idEstado"
+                                    " LEFT JOIN estAmbiente A (NoLock) ON A.idAmbiente = P.idAmbiente"
+                                    " LEFT JOIN estGrupoConta G (NoLock) ON G.idConta = P.idGrupoConta"
+                                    " LEFT JOIN estStatus S (NoLock) ON S.idStatus = P.idStatus";
+
+}
+
 QString TfrmCadTombamento::SqlInventario()
 {
-    // left joins for the address and the people: a record with an incomplete address or a saver
-    // without a natural-person row still prints its items
-    return QStringLiteral(
-        "SELECT E.nmRazaoSocial, F.nmFilial, T.nnNumeroLogradouro, L.nmLocal, LG.nmLogradouro, B.nmBairro, C.nmCidade, ES.sgEstado,"
-        " dbo.formatarCNPJ(F.cdCNPJ) AS cdCNPJ, A.nmAmbiente, P.cdEtiqueta, P.dsDescricao, P.cdReferencia, P.dsMarca,"
-        " CASE P.cdEstado WHEN 0 THEN 'BOM' WHEN 1 THEN 'REGULAR' ELSE 'RUIM' END AS nEstado,"
-        " CONVERT(VARCHAR(10), P.dtAquisicao, 103) AS dtAquisicao, P.vlValor, P.dtVidaUtil, S.nmStatus, G.dsAbreviacao,"
-        " R.nmPessoa AS usrLog,"
-        " CASE WHEN ISNULL(R.cdCPF, '') = '' THEN 'XXX.XXX.XXX-XX' ELSE dbo.formatarCPF(R.cdCPF) END AS CPF1,"
-        " I.nmPessoa AS nmImprime,"
-        " CASE WHEN ISNULL(I.cdCPF, '') = '' THEN 'XXX.XXX.XXX-XX' ELSE dbo.formatarCPF(I.cdCPF) END AS CPFImprime"
-        " FROM estPatrimonio P (NoLock)"
-        " JOIN estTombamento T (NoLock) ON T.idTombamento = P.idTombamento"
-        " JOIN estLocal L (NoLock) ON L.idLocal = T.idLocal"
-        " JOIN tbgFilial F (NoLock) ON F.idFilial = T.idFilial"
-        " LEFT JOIN tbgEmpresa E (NoLock) ON E.idEmpresa = F.idEmpresa"
-        " LEFT JOIN tbgLogradouro LG (NoLock) ON LG.idLogradouro = T.idLogradouro"
-        " LEFT JOIN tbgBairro B (NoLock) ON B.idBairro = LG.idBairro"
-        " LEFT JOIN tbgCidade C (NoLock) ON C.idCidade = B.idCidade"
-        " LEFT JOIN tbgEstado ES (NoLock) ON ES.idEstado = C.idEstado"
-        " LEFT JOIN estAmbiente A (NoLock) ON A.idAmbiente = P.idAmbiente"
-        " LEFT JOIN estGrupoConta G (NoLock) ON G.idConta = P.idGrupoConta"
-        " LEFT JOIN estStatus S (NoLock) ON S.idStatus = P.idStatus"
-        " LEFT JOIN vwPessoa R ON R.idPessoa = T.idPessoa"
-        " LEFT JOIN vwPessoa I ON I.idPessoa = :usuario"
-        " WHERE P.idTombamento = :id"
-        " ORDER BY A.nmAmbiente, P.dtCadastro DESC");
+    // left joins for the people too: a saver without a natural-person row still prints the items
+    return QStringLiteral("SELECT ") + QLatin1String(kColunasFilial)
+        + QStringLiteral("P.cdEtiqueta, P.dsDescricao, P.cdReferencia, P.dsMarca,"
+                         " CASE P.cdEstado WHEN 0 THEN 'BOM' WHEN 1 THEN 'REGULAR' ELSE 'RUIM' END AS nEstado,"
+                         " CONVERT(VARCHAR(10), P.dtAquisicao, 103) AS dtAquisicao, P.vlValor, P.dtVidaUtil, S.nmStatus, G.dsAbreviacao,"
+                         " R.nmPessoa AS usrLog,"
+                         " CASE WHEN ISNULL(R.cdCPF, '') = '' THEN 'XXX.XXX.XXX-XX' ELSE dbo.formatarCPF(R.cdCPF) END AS CPF1,"
+                         " I.nmPessoa AS nmImprime,"
+                         " CASE WHEN ISNULL(I.cdCPF, '') = '' THEN 'XXX.XXX.XXX-XX' ELSE dbo.formatarCPF(I.cdCPF) END AS CPFImprime")
+        + QLatin1String(kItensDoTombamento)
+        + QStringLiteral(" LEFT JOIN vwPessoa R ON R.idPessoa = T.idPessoa"
+                         " LEFT JOIN vwPessoa I ON I.idPessoa = :usuario"
+                         " WHERE P.idTombamento = :id"
+                         " ORDER BY A.nmAmbiente, P.dtCadastro DESC");
 }
 
 QString TfrmCadTombamento::SqlResumo()
 {
-    return QStringLiteral(
-        "SELECT E.nmRazaoSocial, F.nmFilial, T.nnNumeroLogradouro, L.nmLocal, LG.nmLogradouro, B.nmBairro, C.nmCidade, ES.sgEstado,"
-        " dbo.formatarCNPJ(F.cdCNPJ) AS cdCNPJ, A.nmAmbiente, P.dsDescricao, P.cdReferencia, P.dsMarca,"
-        " CASE P.cdEstado WHEN 0 THEN 'BOM' WHEN 1 THEN 'REGULAR' ELSE 'RUIM' END AS nEstado, S.nmStatus, G.dsAbreviacao,"
-        " COUNT(P.idPatrimonio) AS Qtd, SUM(P.vlValor) AS vlValor"
-        " FROM estPatrimonio P (NoLock)"
-        " JOIN estTombamento T (NoLock) ON T.idTombamento = P.idTombamento"
-        " JOIN estLocal L (NoLock) ON L.idLocal = T.idLocal"
-        " JOIN tbgFilial F (NoLock) ON F.idFilial = T.idFilial"
-        " LEFT JOIN tbgEmpresa E (NoLock) ON E.idEmpresa = F.idEmpresa"
-        " LEFT JOIN tbgLogradouro LG (NoLock) ON LG.idLogradouro = T.idLogradouro"
-        " LEFT JOIN tbgBairro B (NoLock) ON B.idBairro = LG.idBairro"
-        " LEFT JOIN tbgCidade C (NoLock) ON C.idCidade = B.idCidade"
-        " LEFT JOIN tbgEstado ES (NoLock) ON ES.idEstado = C.idEstado"
-        " LEFT JOIN estAmbiente A (NoLock) ON A.idAmbiente = P.idAmbiente"
-        " LEFT JOIN estGrupoConta G (NoLock) ON G.idConta = P.idGrupoConta"
-        " LEFT JOIN estStatus S (NoLock) ON S.idStatus = P.idStatus"
-        " WHERE P.idTombamento = :id"
-        " GROUP BY E.nmRazaoSocial, F.nmFilial, T.nnNumeroLogradouro, L.nmLocal, LG.nmLogradouro, B.nmBairro, C.nmCidade, ES.sgEstado,"
-        " F.cdCNPJ, A.nmAmbiente, P.dsDescricao, P.cdReferencia, P.dsMarca, P.cdEstado, S.nmStatus, G.dsAbreviacao"
-        " ORDER BY A.nmAmbiente");
+    return QStringLiteral("SELECT ") + QLatin1String(kColunasFilial)
+        + QStringLiteral("P.dsDescricao, P.cdReferencia, P.dsMarca,"
+                         " CASE P.cdEstado WHEN 0 THEN 'BOM' WHEN 1 THEN 'REGULAR' ELSE 'RUIM' END AS nEstado, S.nmStatus, G.dsAbreviacao,"
+                         " COUNT(P.idPatrimonio) AS Qtd, SUM(P.vlValor) AS vlValor")
+        + QLatin1String(kItensDoTombamento)
+        + QStringLiteral(" WHERE P.idTombamento = :id"
+                         " GROUP BY E.nmRazaoSocial, F.nmFilial, T.nnNumeroLogradouro, L.nmLocal, LG.nmLogradouro, B.nmBairro, C.nmCidade, ES.sgEstado,"
+                         " F.cdCNPJ, A.nmAmbiente, P.dsDescricao, P.cdReferencia, P.dsMarca, P.cdEstado, S.nmStatus, G.dsAbreviacao"
+                         " ORDER BY A.nmAmbiente");
 }
 
 bool TfrmCadTombamento::SemItensParaImprimir()
@@ -861,70 +860,96 @@ void cabecalhos(TPlanilhaExcel &p, TQuery &q)
     p.setValue(6, 5, valor("nmLocal"));
 }
 
+// One column of a tagging spreadsheet below the branch heading: its title, the field of the query
+// it shows (none: the column stays empty), how the value is written, and what its footer holds.
+struct TColunaPlanilha {
+    enum TValor { Texto, Inteiro, Dinheiro };
+    enum TRodape { Vazio, Total, Soma };
+    QString titulo;
+    const char *campo;
+    TValor valor = Texto;
+    bool comoTexto = false;   // kept as typed (tags, dates, counts), never read as a number
+    TRodape rodape = Vazio;
+};
+
+// Headings in row 7, a row per record from row 8, then the footer with the "TOTAL" label and the
+// sums of the columns that have one. The last data row.
+int preenche(TPlanilhaExcel &p, TQuery &q, const QList<TColunaPlanilha> &colunas)
+{
+    cabecalhos(p, q);
+    for (int c = 0; c < colunas.size(); ++c)
+        AddCabecalhoExcel(7, c + 1, colunas[c].titulo, p, kCorFonteCabecalho, kCorCabecalho, false, 10, true, true);
+    int linha = 8;
+    for (; !q.eof(); q.next(), ++linha)
+        for (int c = 0; c < colunas.size(); ++c) {
+            const TColunaPlanilha &col = colunas[c];
+            if (!col.campo)
+                continue;
+            const TField f = q.field(QLatin1String(col.campo));
+            const QVariant v = col.valor == TColunaPlanilha::Texto     ? QVariant(f.asString())
+                               : col.valor == TColunaPlanilha::Inteiro ? QVariant(f.asInteger())
+                                                                       : QVariant(f.asFloat());
+            AddConteudoExcel(linha, c + 1, v, col.valor == TColunaPlanilha::Dinheiro, p, col.comoTexto, false);
+        }
+    const int ultima = linha - 1;
+    for (int c = 0; c < colunas.size(); ++c) {
+        const TColunaPlanilha &col = colunas[c];
+        const bool dinheiro = col.valor == TColunaPlanilha::Dinheiro;
+        switch (col.rodape) {
+        case TColunaPlanilha::Vazio:
+            AddRodapeExcel(linha, c + 1, QString(), false, false, p, kCorFonteCabecalho, kCorCabecalho);
+            break;
+        case TColunaPlanilha::Total:
+            AddRodapeExcel(linha, c + 1, QStringLiteral("TOTAL"), false, false, p, kCorFonteCabecalho, kCorCabecalho);
+            break;
+        case TColunaPlanilha::Soma: {
+            const QString soma = QStringLiteral("=SUM(%1%2:%1%3)").arg(QChar(u'A' + c)).arg(8).arg(ultima);
+            AddRodapeExcel(linha, c + 1, soma, dinheiro, true, p, kCorFonteCabecalho, kCorCabecalho);
+            break;
+        }
+        }
+    }
+    p.autoFit();
+    return ultima;
+}
+
 }
 
 int TfrmCadTombamento::PreenchePlanilhaLista(TPlanilhaExcel &p, TQuery &q)
 {
-    cabecalhos(p, q);
-    const QStringList titulos = {QStringLiteral("Ambiente"),  QStringLiteral("Conta"),  QStringLiteral("Etiqueta"), QStringLiteral("Descrição do Bem"),
-                                 QStringLiteral("Referência"), QStringLiteral("Marca"), QStringLiteral("Estado"),   QStringLiteral("Status"),
-                                 QStringLiteral("Aquisição"),  QStringLiteral("Valor"), QStringLiteral("Vida Útil em Ano(s)")};
-    for (int c = 0; c < titulos.size(); ++c)
-        AddCabecalhoExcel(7, c + 1, titulos[c], p, kCorFonteCabecalho, kCorCabecalho, false, 10, true, true);
-    int linha = 8;
-    for (; !q.eof(); q.next(), ++linha) {
-        const auto texto = [&q](const char *campo) { return q.field(QLatin1String(campo)).asString(); };
-        AddConteudoExcel(linha, 1, texto("nmAmbiente"), false, p, false, false);
-        AddConteudoExcel(linha, 2, texto("dsAbreviacao"), false, p, false, false);
-        AddConteudoExcel(linha, 3, texto("cdEtiqueta"), false, p, true, false);
-        AddConteudoExcel(linha, 4, texto("dsDescricao"), false, p, false, false);
-        AddConteudoExcel(linha, 5, texto("cdReferencia"), false, p, false, false);
-        AddConteudoExcel(linha, 6, texto("dsMarca"), false, p, false, false);
-        AddConteudoExcel(linha, 7, texto("nEstado"), false, p, false, false);
-        AddConteudoExcel(linha, 8, texto("nmStatus"), false, p, false, false);
-        AddConteudoExcel(linha, 9, texto("dtAquisicao"), false, p, true, false);
-        AddConteudoExcel(linha, 10, q.field(QStringLiteral("vlValor")).asFloat(), true, p, false, false);
-        AddConteudoExcel(linha, 11, q.field(QStringLiteral("dtVidaUtil")).asInteger(), false, p, false, false);
-    }
-    const int ultima = linha - 1;
-    for (int c = 1; c <= 11; ++c)
-        if (c != 9 && c != 10)
-            AddRodapeExcel(linha, c, QString(), false, false, p, kCorFonteCabecalho, kCorCabecalho);
-    AddRodapeExcel(linha, 9, QStringLiteral("TOTAL"), false, false, p, kCorFonteCabecalho, kCorCabecalho);
-    AddRodapeExcel(linha, 10, QStringLiteral("=SUM(J8:J%1)").arg(ultima), true, true, p, kCorFonteCabecalho, kCorCabecalho);
-    p.autoFit();
-    return ultima;
+    using C = TColunaPlanilha;
+    return preenche(p, q,
+                    {
+                        {QStringLiteral("Ambiente"), "nmAmbiente"},
+                        {QStringLiteral("Conta"), "dsAbreviacao"},
+                        {QStringLiteral("Etiqueta"), "cdEtiqueta", C::Texto, true},
+                        {QStringLiteral("Descrição do Bem"), "dsDescricao"},
+                        {QStringLiteral("Referência"), "cdReferencia"},
+                        {QStringLiteral("Marca"), "dsMarca"},
+                        {QStringLiteral("Estado"), "nEstado"},
+                        {QStringLiteral("Status"), "nmStatus"},
+                        {QStringLiteral("Aquisição"), "dtAquisicao", C::Texto, true, C::Total},
+                        {QStringLiteral("Valor"), "vlValor", C::Dinheiro, false, C::Soma},
+                        {QStringLiteral("Vida Útil em Ano(s)"), "dtVidaUtil", C::Inteiro},
+                    });
 }
 
 int TfrmCadTombamento::PreenchePlanilhaResumo(TPlanilhaExcel &p, TQuery &q)
 {
-    cabecalhos(p, q);
-    const QStringList titulos = {QStringLiteral("Ambiente"), QStringLiteral("Conta"),  QStringLiteral("Descrição do Bem"), QStringLiteral("Referência"),
-                                 QStringLiteral("Marca"),    QStringLiteral("Estado"), QStringLiteral("Status"),           QString(),
-                                 QStringLiteral("Qtd."),     QStringLiteral("Valor")};
-    for (int c = 0; c < titulos.size(); ++c)
-        AddCabecalhoExcel(7, c + 1, titulos[c], p, kCorFonteCabecalho, kCorCabecalho, false, 10, true, true);
-    int linha = 8;
-    for (; !q.eof(); q.next(), ++linha) {
-        const auto texto = [&q](const char *campo) { return q.field(QLatin1String(campo)).asString(); };
-        AddConteudoExcel(linha, 1, texto("nmAmbiente"), false, p, false, false);
-        AddConteudoExcel(linha, 2, texto("dsAbreviacao"), false, p, false, false);
-        AddConteudoExcel(linha, 3, texto("dsDescricao"), false, p, false, false);
-        AddConteudoExcel(linha, 4, texto("cdReferencia"), false, p, false, false);
-        AddConteudoExcel(linha, 5, texto("dsMarca"), false, p, false, false);
-        AddConteudoExcel(linha, 6, texto("nEstado"), false, p, false, false);
-        AddConteudoExcel(linha, 7, texto("nmStatus"), false, p, false, false);
-        AddConteudoExcel(linha, 9, q.field(QStringLiteral("Qtd")).asInteger(), false, p, true, false);
-        AddConteudoExcel(linha, 10, q.field(QStringLiteral("vlValor")).asFloat(), true, p, false, false);
-    }
-    const int ultima = linha - 1;
-    for (int c = 1; c <= 7; ++c)
-        AddRodapeExcel(linha, c, QString(), false, false, p, kCorFonteCabecalho, kCorCabecalho);
-    AddRodapeExcel(linha, 8, QStringLiteral("TOTAL"), false, false, p, kCorFonteCabecalho, kCorCabecalho);
-    AddRodapeExcel(linha, 9, QStringLiteral("=SUM(I8:I%1)").arg(ultima), false, true, p, kCorFonteCabecalho, kCorCabecalho);
-    AddRodapeExcel(linha, 10, QStringLiteral("=SUM(J8:J%1)").arg(ultima), true, true, p, kCorFonteCabecalho, kCorCabecalho);
-    p.autoFit();
-    return ultima;
+    using C = TColunaPlanilha;
+    return preenche(p, q,
+                    {
+                        {QStringLiteral("Ambiente"), "nmAmbiente"},
+                        {QStringLiteral("Conta"), "dsAbreviacao"},
+                        {QStringLiteral("Descrição do Bem"), "dsDescricao"},
+                        {QStringLiteral("Referência"), "cdReferencia"},
+                        {QStringLiteral("Marca"), "dsMarca"},
+                        {QStringLiteral("Estado"), "nEstado"},
+                        {QStringLiteral("Status"), "nmStatus"},
+                        {QString(), nullptr, C::Texto, false, C::Total},
+                        {QStringLiteral("Qtd."), "Qtd", C::Inteiro, true, C::Soma},
+                        {QStringLiteral("Valor"), "vlValor", C::Dinheiro, false, C::Soma},
+                    });
 }
 
 void TfrmCadTombamento::ExportaPlanilha(bool resumo)
