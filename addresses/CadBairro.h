@@ -1,37 +1,14 @@
 #pragma once
-#include "addresses/CadEndereco.h"
+#include "addresses/CadNaCidade.h"
 
-class QLineEdit;
-class QPushButton;
-
-// Neighbourhoods (tbgBairro), each in a city picked in the cities' register.
-class TfrmCadBairro : public TfrmCadEndereco {
+// Neighbourhoods (tbgBairro), each in a city picked in the cities' register. The name is checked
+// for duplicates and similar names in the same city.
+class TfrmCadBairro : public TfrmCadNaCidade {
     Q_OBJECT
 public:
     explicit TfrmCadBairro(QWidget *owner = nullptr);
 
-    QLineEdit *edtNome;
-    QLineEdit *edtCidade;
-    QLineEdit *edtEstado;
-    QLineEdit *edtUF;
-    QPushButton *btnCidade;
-    int idCidade = 0;
-
-    void MontaQry(bool PreencherCampos) override;
-    void SetVisible() override;
-    bool Valida() override;
-    void SetInsert() override;
-    void SetUpdate() override;
-    void SetDelete() override;
-    void SetKey() override;
-    void SetFields() override;
-    void Foco() override;
-    void btnCidadeClick();
-    // Shows the city of that key with its state.
-    void CarregaCidade(int id);
-
 protected:
-    void LimpaPai() override { idCidade = 0; }
     Enderecos::TPais Pais() const override;
     TfrmSemelhantes::TEscolha EscolheSemelhante(const QList<Enderecos::TCandidato> &candidatos, int &id) override;
 };

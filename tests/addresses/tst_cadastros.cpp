@@ -1,6 +1,7 @@
 #include "addresses/BairrosSemelhantes.h"
 #include "addresses/CadBairro.h"
 #include "addresses/CadCidade.h"
+#include "addresses/CadDistrito.h"
 #include "addresses/CadEstado.h"
 #include "addresses/CadLogradouro.h"
 #include "addresses/CadRegiao.h"
@@ -36,6 +37,8 @@ private slots:
     void cepDoLogradouro();
     void logradouroFechadoSemEscolhaEGravado();
     void bairroEscolhidoDaListaELogradouroNovo();
+    void lugarNaCidade_data();
+    void lugarNaCidade();
     void logradouroLocalizadoPorNomeDeClasse();
     void regiaoDoSistema();
     void estadoComRegiao();
@@ -268,6 +271,66 @@ void TestCadastros::bairroEscolhidoDaListaELogradouroNovo()
     clica(w, w.tbtGrava);
     QCOMPARE(semelhantes.vezes, 1);
     QCOMPARE(m->valor(QStringLiteral("SELECT COUNT(*) FROM tbgLogradouro WHERE idBairro = 2")).toInt(), 2);
+}
+
+void TestCadastros::lugarNaCidade_data()
+{
+    QTest::addColumn<QString>("entidade");
+    QTest::addColumn<QString>("titulo");
+    QTest::addColumn<bool>("nota");
+    QTest::newRow("bairro") << "Bairro" << "Cadastro de Bairros" << true;
+    QTest::newRow("distrito") << "Distrito" << "Cadastro de Distritos" << false;
+}
+
+// Neighbourhoods and districts share their register: the city is required, picked with its state,
+// kept while the row is altered, and the row is listed, saved and deleted in its own table.
+void TestCadastros::lugarNaCidade()
+{
+    QFETCH(QString, entidade);
+    QFETCH(QString, titulo);
+    QFETCH(bool, nota);
+    std::unique_ptr<TfrmCadNaCidade> w;
+    if (entidade == QLatin1String("Bairro"))
+        w = std::make_unique<TfrmCadBairro>();
+    else
+        w = std::make_unique<TfrmCadDistrito>();
+    const QString tabela = QStringLiteral("tbg") + entidade, chave = QStringLiteral("id") + entidade, nome = QStringLiteral("nm") + entidade;
+    const auto linha = [&](const QString &n) {
+        return m->valor(QStringLiteral("SELECT CONCAT(%1, '|', idCidade, '|', flHomologado) FROM %2 WHERE %3 = '%4'").arg(chave, tabela, nome, n)).toString();
+    };
+    w->show();
+    QCOMPARE(w->windowTitle(), titulo);
+    QCOMPARE(w->cmbLocalizaPor->itemText(0), entidade);
+    QCOMPARE(w->cmbLocalizaPor->itemText(1), QStringLiteral("Cidade"));
+    QCOMPARE(w->QRY->field(QStringLiteral("nmCidade")).asString(), QStringLiteral("São João do Rio Preto"));
+
+    clica(*w, w->tbtInclui);
+    w->edtNome->setText(QStringLiteral("Itapuã"));
+    clica(*w, w->tbtGrava);
+    QCOMPARE(m->dialogs().last().text, QStringLiteral("Informe a cidade do %1.").arg(entidade.toLower()));
+    QCOMPARE(w->Op(), TOperacao::i);
+    w->CarregaCidade(5);
+    QCOMPARE(w->edtCidade->text() + u'|' + w->edtEstado->text() + u'|' + w->edtUF->text(), QStringLiteral("Salvador|Bahia|BA"));
+    clica(*w, w->tbtGrava);
+    QCOMPARE(w->Op(), TOperacao::b);
+    const int id = w->ChaveID;
+    QVERIFY(id > 0);
+    QCOMPARE(linha(QStringLiteral("Itapuã")), QStringLiteral("%1|5|0").arg(id));
+
+    QVERIFY(w->QRY->locate(chave, id));
+    clica(*w, w->tbtAltera);
+    QCOMPARE(w->btnCidade->isEnabled(), false);
+    auto *lblNota = w->findChild<QLabel *>(QStringLiteral("lblNotaPai"));
+    QCOMPARE(lblNota && lblNota->isVisible(), nota);
+    w->edtNome->setText(QStringLiteral("Itapuã de Cima"));
+    clica(*w, w->tbtGrava);
+    QCOMPARE(linha(QStringLiteral("Itapuã de Cima")), QStringLiteral("%1|5|0").arg(id));
+    QCOMPARE(w->QRY->field(nome).asString(), QStringLiteral("Itapuã de Cima"));
+    QCOMPARE(w->QRY->field(QStringLiteral("sgEstado")).asString(), QStringLiteral("BA"));
+
+    m->dialogs().answer(MsgResult::Yes);
+    clica(*w, w->tbtExclui);
+    QCOMPARE(m->valor(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = %3").arg(tabela, chave).arg(id)).toInt(), 0);
 }
 
 void TestCadastros::logradouroLocalizadoPorNomeDeClasse()
