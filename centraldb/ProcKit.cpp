@@ -188,6 +188,15 @@ void requireRow(ProcContext &ctx, qint64 key, const char *table, const char *col
         ctx.fail(message);
 }
 
+qint64 keyToSave(ProcContext &ctx, bool insert, const char *table, const char *keyColumn, const QString &notFound)
+{
+    if (insert)
+        return 0;
+    const qint64 id = keyOf(ctx, QStringLiteral("@") + QString::fromLatin1(keyColumn));
+    requireRow(ctx, id, table, keyColumn, notFound);
+    return id;
+}
+
 qint64 requiredParam(ProcContext &ctx, const QString &param, const QString &missing)
 {
     if (ctx.isNull(param))
@@ -265,6 +274,14 @@ int Row::update(ProcContext &ctx, const char *table, const char *keyColumn, cons
     ctx.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(QLatin1String(table), sets.join(QStringLiteral(", ")), QLatin1String(keyColumn)),
              m_vals + QVariantList{key});
     return ctx.numRowsAffected();
+}
+
+void Row::save(ProcContext &ctx, bool insert, const char *table, const char *keyColumn, qint64 key) const
+{
+    if (insert)
+        ctx.setOut(QString::fromLatin1(keyColumn), this->insert(ctx, table));
+    else
+        update(ctx, table, keyColumn, key);
 }
 
 void Row::upsert(ProcContext &ctx, const char *table, const QStringList &keys) const

@@ -65,6 +65,9 @@ qint64 nonNegative(ProcContext &ctx, const QString &param, qint64 current);
 bool exists(ProcContext &ctx, const QString &sql, const QVariantList &values);
 // Refuses with `message` unless `key` is above 0 and names a row of table.column.
 void requireRow(ProcContext &ctx, qint64 key, const char *table, const char *column, const QString &message);
+// The key an insert-or-update body works on: 0 on insert; on update the parameter named after
+// keyColumn, which must name a row of the table (else the refusal `notFound`).
+qint64 keyToSave(ProcContext &ctx, bool insert, const char *table, const char *keyColumn, const QString &notFound);
 // A parameter that must be given: refuses "<missing> (<param>)." when NULL.
 qint64 requiredParam(ProcContext &ctx, const QString &param, const QString &missing);
 // A required key that must name a row: "<missing> (<param>)." or `notFound` with %1 = the key.
@@ -100,6 +103,9 @@ public:
     qint64 insert(ProcContext &ctx, const char *table) const;
     // Updates the row of that key; returns the rows changed (1 when there was nothing to set).
     int update(ProcContext &ctx, const char *table, const char *keyColumn, const QVariant &key) const;
+    // The end of an insert-or-update body: inserts the row and hands its new key out as
+    // keyColumn, or updates the row of that key.
+    void save(ProcContext &ctx, bool insert, const char *table, const char *keyColumn, qint64 key) const;
     // Inserts, or updates the other columns of the row with the same `keys`.
     void upsert(ProcContext &ctx, const char *table, const QStringList &keys) const;
 

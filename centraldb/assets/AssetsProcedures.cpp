@@ -31,9 +31,7 @@ void requireUser(ProcContext &ctx, const char *param)
 
 void tombamento(ProcContext &ctx, bool insert)
 {
-    const qint64 id = insert ? 0 : keyOf(ctx, "@idTombamento");
-    if (!insert)
-        requireRow(ctx, id, "estTombamento", "idTombamento", QStringLiteral("Tombamento não encontrado."));
+    const qint64 id = keyToSave(ctx, insert, "estTombamento", "idTombamento", QStringLiteral("Tombamento não encontrado."));
     const qint64 filial = keyOf(ctx, "@idFilial");
     requireRow(ctx, filial, "tbgFilial", "idFilial", QStringLiteral("Campo filial é obrigatório"));
     requireRow(ctx, keyOf(ctx, "@idPessoa"), "tbgPessoa", "idPessoa", QStringLiteral("Campo responsável é obrigatório"));
@@ -56,10 +54,7 @@ void tombamento(ProcContext &ctx, bool insert)
     r.set("dsComplementoLogradouro", text(ctx, "@dsComplementoLogradouro", 100, QStringLiteral("O complemento")));
     r.set("idUsuarioCadastro", keyOf(ctx, "@idUsuarioCadastro"));
     r.set("dtCadastro", now(ctx));
-    if (insert)
-        ctx.setOut(QStringLiteral("idTombamento"), r.insert(ctx, "estTombamento"));
-    else
-        r.update(ctx, "estTombamento", "idTombamento", id);
+    r.save(ctx, insert, "estTombamento", "idTombamento", id);
     ok(ctx);
 }
 
@@ -249,24 +244,17 @@ void anexoPatrimonio(ProcContext &ctx)
 
 void ambiente(ProcContext &ctx, bool insert)
 {
-    const qint64 id = insert ? 0 : keyOf(ctx, "@idAmbiente");
-    if (!insert)
-        requireRow(ctx, id, "estAmbiente", "idAmbiente", QStringLiteral("Ambiente não encontrado."));
+    const qint64 id = keyToSave(ctx, insert, "estAmbiente", "idAmbiente", QStringLiteral("Ambiente não encontrado."));
     Row r;
     r.set("nmAmbiente", text(ctx, "@nmAmbiente", 100, QStringLiteral("O ambiente"), QStringLiteral("Campo Ambiente é Obrigatório")));
     r.set("flInativo", flag(ctx, "@flInativo"));
-    if (insert)
-        ctx.setOut(QStringLiteral("idAmbiente"), r.insert(ctx, "estAmbiente"));
-    else
-        r.update(ctx, "estAmbiente", "idAmbiente", id);
+    r.save(ctx, insert, "estAmbiente", "idAmbiente", id);
     ok(ctx);
 }
 
 void grupoConta(ProcContext &ctx, bool insert)
 {
-    const qint64 id = insert ? 0 : keyOf(ctx, "@idConta");
-    if (!insert)
-        requireRow(ctx, id, "estGrupoConta", "idConta", QStringLiteral("Grupo de contas não encontrado."));
+    const qint64 id = keyToSave(ctx, insert, "estGrupoConta", "idConta", QStringLiteral("Grupo de contas não encontrado."));
     const qint64 numero = ctx.inInt(QStringLiteral("cdConta"));
     if (numero <= 0)
         ctx.fail(QStringLiteral("Campo Número é Obrigatório"));
@@ -277,25 +265,17 @@ void grupoConta(ProcContext &ctx, bool insert)
     r.set("nmGrupoConta", text(ctx, "@nmGrupoConta", 100, QStringLiteral("O grupo de contas"), QStringLiteral("Campo Grupo de Contas é Obrigatório")));
     r.set("dsAbreviacao", text(ctx, "@dsAbreviacao", 20, QStringLiteral("A abreviação"), QStringLiteral("Campo Abreviação é Obrigatório")));
     r.set("flDesativado", flag(ctx, "@flDesativado"));
-    if (insert)
-        ctx.setOut(QStringLiteral("idConta"), r.insert(ctx, "estGrupoConta"));
-    else
-        r.update(ctx, "estGrupoConta", "idConta", id);
+    r.save(ctx, insert, "estGrupoConta", "idConta", id);
     ok(ctx);
 }
 
 void status(ProcContext &ctx, bool insert)
 {
-    const qint64 id = insert ? 0 : keyOf(ctx, "@idStatus");
-    if (!insert)
-        requireRow(ctx, id, "estStatus", "idStatus", QStringLiteral("Status não encontrado."));
+    const qint64 id = keyToSave(ctx, insert, "estStatus", "idStatus", QStringLiteral("Status não encontrado."));
     Row r;
     r.set("nmStatus", text(ctx, "@nmStatus", 100, QStringLiteral("O status"), QStringLiteral("Campo Nome do Status é Obrigatório")));
     r.set("flDesativado", flag(ctx, "@flDesativado"));
-    if (insert)
-        ctx.setOut(QStringLiteral("idStatus"), r.insert(ctx, "estStatus"));
-    else
-        r.update(ctx, "estStatus", "idStatus", id);
+    r.save(ctx, insert, "estStatus", "idStatus", id);
     ok(ctx);
 }
 

@@ -138,9 +138,7 @@ void checkPercentuais(ProcContext &ctx, double markup, double imposto)
 
 void item(ProcContext &ctx, bool insert)
 {
-    const qint64 id = insert ? 0 : keyOf(ctx, "@idItem");
-    if (!insert)
-        requireRow(ctx, id, "estItem", "idItem", QStringLiteral("Item não encontrado."));
+    const qint64 id = keyToSave(ctx, insert, "estItem", "idItem", QStringLiteral("Item não encontrado."));
 
     const QString nome = ctx.inText(QStringLiteral("nmItem")).trimmed();
     if (nome.size() < 2)
@@ -237,9 +235,7 @@ void itemFornecedor(ProcContext &ctx)
 
 void composicao(ProcContext &ctx, bool insert)
 {
-    const qint64 id = insert ? 0 : keyOf(ctx, "@idComposicaoItem");
-    if (!insert)
-        requireRow(ctx, id, "estComposicaoItem", "idComposicaoItem", QStringLiteral("Componente não encontrado."));
+    const qint64 id = keyToSave(ctx, insert, "estComposicaoItem", "idComposicaoItem", QStringLiteral("Componente não encontrado."));
     const qint64 pai = keyOf(ctx, "@idItemPai"), componente = keyOf(ctx, "@idItem");
     requireRow(ctx, pai, "estItem", "idItem", QStringLiteral("Item composto não encontrado."));
     requireRow(ctx, componente, "estItem", "idItem", QStringLiteral("Selecione o item."));
@@ -256,10 +252,7 @@ void composicao(ProcContext &ctx, bool insert)
     r.set("qtItem", qt);
     r.set("idUnidade", keyOf(ctx, "@idUnidade"));
     r.set("vlCusto", std::round(custo * 10000.0) / 10000.0);   // unit cost with four decimals
-    if (insert)
-        ctx.setOut(QStringLiteral("idComposicaoItem"), r.insert(ctx, "estComposicaoItem"));
-    else
-        r.update(ctx, "estComposicaoItem", "idComposicaoItem", id);
+    r.save(ctx, insert, "estComposicaoItem", "idComposicaoItem", id);
     ok(ctx);
 }
 
@@ -267,9 +260,7 @@ void composicao(ProcContext &ctx, bool insert)
 
 void local(ProcContext &ctx, bool insert)
 {
-    const qint64 id = insert ? 0 : keyOf(ctx, "@idLocal");
-    if (!insert)
-        requireRow(ctx, id, "estLocal", "idLocal", QStringLiteral("Local não encontrado."));
+    const qint64 id = keyToSave(ctx, insert, "estLocal", "idLocal", QStringLiteral("Local não encontrado."));
     const QVariant nome = textOrNull(ctx, "@nmLocal");
     if (nome.isNull())
         ctx.fail(QStringLiteral("Campo Descrição é Obrigatório"));
@@ -285,10 +276,7 @@ void local(ProcContext &ctx, bool insert)
     r.set("flDesativado", flag(ctx, "@flDesativado"));
     r.set("flRepasseFlores", flag(ctx, "@flRepasseFlores"));
     r.set("flCentroDistribuicao", flag(ctx, "@flCentroDistribuicao"));
-    if (insert)
-        ctx.setOut(QStringLiteral("idLocal"), r.insert(ctx, "estLocal"));
-    else
-        r.update(ctx, "estLocal", "idLocal", id);
+    r.save(ctx, insert, "estLocal", "idLocal", id);
     ok(ctx);
 }
 

@@ -24,6 +24,8 @@ private slots:
     void obrigatorios();
     void grupoContasNumero();
     void ambienteIncluiLocalizaExclui();
+    void alteraInexistente_data();
+    void alteraInexistente();
 
 private:
     static void clica(TfrmCad &w, QAction *a) { QTest::mouseClick(w.tlbCadastro->widgetForAction(a), Qt::LeftButton); }
@@ -152,6 +154,36 @@ void TestRegistros::ambienteIncluiLocalizaExclui()
     clica(w, w.tbtExclui);
     QVERIFY2(m_svc->dialogs.last().text.contains(QStringLiteral("em uso por patrimônios")), qPrintable(m_svc->dialogs.last().text));
     QCOMPARE(valor(QStringLiteral("SELECT COUNT(*) FROM estAmbiente WHERE nmAmbiente = 'ESCRITÓRIO'")).toInt(), 1);
+}
+
+void TestRegistros::alteraInexistente_data()
+{
+    QTest::addColumn<QString>("procedimento");
+    QTest::addColumn<QString>("chave");
+    QTest::addColumn<QString>("mensagem");
+    QTest::newRow("ambiente") << "SPUestAmbiente" << "@idAmbiente" << "Ambiente não encontrado.";
+    QTest::newRow("status") << "SPUestStatus" << "@idStatus" << "Status não encontrado.";
+    QTest::newRow("grupo de contas") << "SPUestGrupoConta" << "@idConta" << "Grupo de contas não encontrado.";
+}
+
+// An update names the row it changes: a key that is no longer there (or none) is refused with
+// the register's message, before anything else is checked.
+void TestRegistros::alteraInexistente()
+{
+    QFETCH(QString, procedimento);
+    QFETCH(QString, chave);
+    QFETCH(QString, mensagem);
+    for (const QVariant &id : {QVariant(987654), QVariant()}) {
+        TStoredProc sp;
+        sp.setProcedureName(procedimento);
+        sp.setParam(chave, id);
+        try {
+            sp.execProc();
+            QFAIL("an update of a missing row was accepted");
+        } catch (const DbError &e) {
+            QCOMPARE(QString::fromUtf8(e.what()), mensagem);
+        }
+    }
 }
 
 VARNELO_TEST_MAIN(TestRegistros)
