@@ -188,13 +188,16 @@ void requireRow(ProcContext &ctx, qint64 key, const char *table, const char *col
         ctx.fail(message);
 }
 
-qint64 keyToSave(ProcContext &ctx, bool insert, const char *table, const char *keyColumn, const QString &notFound)
+qint64 rowKey(ProcContext &ctx, const char *table, const char *keyColumn, const QString &notFound)
 {
-    if (insert)
-        return 0;
     const qint64 id = keyOf(ctx, QStringLiteral("@") + QString::fromLatin1(keyColumn));
     requireRow(ctx, id, table, keyColumn, notFound);
     return id;
+}
+
+qint64 keyToSave(ProcContext &ctx, bool insert, const char *table, const char *keyColumn, const QString &notFound)
+{
+    return insert ? 0 : rowKey(ctx, table, keyColumn, notFound);
 }
 
 qint64 requiredParam(ProcContext &ctx, const QString &param, const QString &missing)

@@ -65,8 +65,10 @@ qint64 nonNegative(ProcContext &ctx, const QString &param, qint64 current);
 bool exists(ProcContext &ctx, const QString &sql, const QVariantList &values);
 // Refuses with `message` unless `key` is above 0 and names a row of table.column.
 void requireRow(ProcContext &ctx, qint64 key, const char *table, const char *column, const QString &message);
-// The key an insert-or-update body works on: 0 on insert; on update the parameter named after
-// keyColumn, which must name a row of the table (else the refusal `notFound`).
+// The key in the parameter named after keyColumn ("@" + keyColumn), which must name a row of the
+// table (else the refusal `notFound`).
+qint64 rowKey(ProcContext &ctx, const char *table, const char *keyColumn, const QString &notFound);
+// The key an insert-or-update body works on: 0 on insert; on update rowKey().
 qint64 keyToSave(ProcContext &ctx, bool insert, const char *table, const char *keyColumn, const QString &notFound);
 // A parameter that must be given: refuses "<missing> (<param>)." when NULL.
 qint64 requiredParam(ProcContext &ctx, const QString &param, const QString &missing);

@@ -32,12 +32,10 @@ void requireUser(ProcContext &ctx, const char *param)
 void tombamento(ProcContext &ctx, bool insert)
 {
     const qint64 id = keyToSave(ctx, insert, "estTombamento", "idTombamento", QStringLiteral("Tombamento não encontrado."));
-    const qint64 filial = keyOf(ctx, "@idFilial");
-    requireRow(ctx, filial, "tbgFilial", "idFilial", QStringLiteral("Campo filial é obrigatório"));
+    const qint64 filial = rowKey(ctx, "tbgFilial", "idFilial", QStringLiteral("Campo filial é obrigatório"));
     requireRow(ctx, keyOf(ctx, "@idPessoa"), "tbgPessoa", "idPessoa", QStringLiteral("Campo responsável é obrigatório"));
     requireRow(ctx, keyOf(ctx, "@idLogradouro"), "tbgLogradouro", "idLogradouro", QStringLiteral("Campo logradouro é obrigatório"));
-    const qint64 local = keyOf(ctx, "@idLocal");
-    requireRow(ctx, local, "estLocal", "idLocal", QStringLiteral("Campo local é obrigatório"));
+    const qint64 local = rowKey(ctx, "estLocal", "idLocal", QStringLiteral("Campo local é obrigatório"));
     requireUser(ctx, "@idUsuarioCadastro");
     if (!exists(ctx, QStringLiteral("SELECT 1 FROM estLocal WHERE idLocal = ? AND idFilial = ? AND flTombamento = 1"), {local, filial}))
         ctx.fail(QStringLiteral("O local escolhido não é um local de tombamento desta filial."));
@@ -60,8 +58,7 @@ void tombamento(ProcContext &ctx, bool insert)
 
 void tombamentoExclui(ProcContext &ctx)
 {
-    const qint64 id = keyOf(ctx, "@idTombamento");
-    requireRow(ctx, id, "estTombamento", "idTombamento", QStringLiteral("Tombamento não encontrado."));
+    const qint64 id = rowKey(ctx, "estTombamento", "idTombamento", QStringLiteral("Tombamento não encontrado."));
     refuseIfReferenced(ctx, id,
                        {{"estPatrimonio", "idTombamento", QStringLiteral("O tombamento tem patrimônios cadastrados e não pode ser excluído.")},
                         {"estArquivoTombamento", "idTombamento", QStringLiteral("O tombamento tem anexos e não pode ser excluído.")},
@@ -74,8 +71,7 @@ void tombamentoExclui(ProcContext &ctx)
 
 void arquivoInsere(ProcContext &ctx)
 {
-    const qint64 tomb = keyOf(ctx, "@idTombamento");
-    requireRow(ctx, tomb, "estTombamento", "idTombamento", QStringLiteral("Tombamento não encontrado."));
+    const qint64 tomb = rowKey(ctx, "estTombamento", "idTombamento", QStringLiteral("Tombamento não encontrado."));
     requireUser(ctx, "@idUsuario");
     Row r;
     r.set("idTombamento", tomb);
@@ -216,8 +212,7 @@ void patrimonio(ProcContext &ctx, bool insert)
 
 void patrimonioExclui(ProcContext &ctx)
 {
-    const qint64 id = keyOf(ctx, "@idPatrimonio");
-    requireRow(ctx, id, "estPatrimonio", "idPatrimonio", QStringLiteral("Patrimônio não encontrado."));
+    const qint64 id = rowKey(ctx, "estPatrimonio", "idPatrimonio", QStringLiteral("Patrimônio não encontrado."));
     refuseIfReferenced(ctx, id, {{"estTransferencia", "idPatrimonio", QStringLiteral("O patrimônio tem transferências e não pode ser excluído.")}});
     ctx.exec(QStringLiteral("DELETE FROM estPatrimonioAnexos WHERE idPatrimonio = ?"), {id});
     ctx.exec(QStringLiteral("DELETE FROM estHistoricoPatrimonio WHERE idPatrimonio = ?"), {id});
@@ -227,8 +222,7 @@ void patrimonioExclui(ProcContext &ctx)
 
 void anexoPatrimonio(ProcContext &ctx)
 {
-    const qint64 item = keyOf(ctx, "@idPatrimonio");
-    requireRow(ctx, item, "estPatrimonio", "idPatrimonio", QStringLiteral("Patrimônio não encontrado."));
+    const qint64 item = rowKey(ctx, "estPatrimonio", "idPatrimonio", QStringLiteral("Patrimônio não encontrado."));
     requireUser(ctx, "@idUsuario");
     Row r;
     r.set("idPatrimonio", item);
@@ -282,8 +276,7 @@ void status(ProcContext &ctx, bool insert)
 ProcBody exclui(const char *tabela, const char *chave, const char *oque)
 {
     return [tabela, chave, oque](ProcContext &ctx) {
-        const qint64 id = keyOf(ctx, u'@' + QString::fromLatin1(chave));
-        requireRow(ctx, id, tabela, chave, QStringLiteral("Registro não encontrado."));
+        const qint64 id = rowKey(ctx, tabela, chave, QStringLiteral("Registro não encontrado."));
         const char *coluna = QByteArray(chave) == "idConta" ? "idGrupoConta" : chave;
         refuseIfReferenced(ctx, id, {{"estPatrimonio", coluna, QStringLiteral("%1 está em uso por patrimônios e não pode ser excluído.").arg(QString::fromUtf8(oque))}});
         ctx.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(QLatin1String(tabela), QLatin1String(chave)), {id});

@@ -98,8 +98,7 @@ void pessoaJuridica(ProcContext &ctx, bool insert)
 
 void pessoaJuridicaExclui(ProcContext &ctx)
 {
-    const qint64 id = keyOf(ctx, "@idPessoa");
-    requireRow(ctx, id, "tbgPessoaJuridica", "idPessoa", QStringLiteral("Pessoa jurídica não encontrada."));
+    const qint64 id = rowKey(ctx, "tbgPessoaJuridica", "idPessoa", QStringLiteral("Pessoa jurídica não encontrada."));
     refuseIfReferenced(ctx, id,
                        {{"estFabricante", "idPessoaJuridica", QStringLiteral("Esta pessoa jurídica está cadastrada como fabricante e não pode ser excluída.")},
                         {"estFornecedor", "idPessoaJuridica", QStringLiteral("Esta pessoa jurídica está cadastrada como fornecedor e não pode ser excluída.")}});
@@ -197,8 +196,7 @@ void item(ProcContext &ctx, bool insert)
 
 void itemExclui(ProcContext &ctx)
 {
-    const qint64 id = keyOf(ctx, "@idItem");
-    requireRow(ctx, id, "estItem", "idItem", QStringLiteral("Item não encontrado."));
+    const qint64 id = rowKey(ctx, "estItem", "idItem", QStringLiteral("Item não encontrado."));
     refuseIfReferenced(ctx, id,
                        {{"estItemLocal", "idItem", QStringLiteral("Este item está cadastrado em estoques locais e não pode ser excluído. Desative-o.")},
                         {"estComposicaoItem", "idItem", QStringLiteral("Este item faz parte da composição de outro item e não pode ser excluído.")}});
@@ -212,8 +210,7 @@ void itemExclui(ProcContext &ctx)
 
 void itemComposicaoPercentuais(ProcContext &ctx)
 {
-    const qint64 id = keyOf(ctx, "@idItem");
-    requireRow(ctx, id, "estItem", "idItem", QStringLiteral("Item não encontrado."));
+    const qint64 id = rowKey(ctx, "estItem", "idItem", QStringLiteral("Item não encontrado."));
     const double markup = ctx.inFloat(QStringLiteral("vlPercentualMarkup"));
     const double imposto = ctx.inFloat(QStringLiteral("vlPercentualImposto"));
     checkPercentuais(ctx, markup, imposto);
@@ -403,16 +400,14 @@ void itemLocalExclui(ProcContext &ctx)
 
 void itemLocalStatus(ProcContext &ctx)
 {
-    const qint64 id = keyOf(ctx, "@idItem");
-    requireRow(ctx, id, "estItem", "idItem", QStringLiteral("Item não encontrado."));
+    const qint64 id = rowKey(ctx, "estItem", "idItem", QStringLiteral("Item não encontrado."));
     ctx.exec(QStringLiteral("UPDATE estItemLocal SET flDesativado = ? WHERE idItem = ?"), {flag(ctx, "@Status"), id});
     ok(ctx);
 }
 
 void itemLocalLocacao(ProcContext &ctx)
 {
-    const qint64 id = keyOf(ctx, "@idItemLocal");
-    requireRow(ctx, id, "estItemLocal", "idItemLocal", QStringLiteral("Item local não encontrado."));
+    const qint64 id = rowKey(ctx, "estItemLocal", "idItemLocal", QStringLiteral("Item local não encontrado."));
     const double valor = ctx.inFloat(QStringLiteral("vlLocacao"));
     if (valor < 0)
         ctx.fail(QStringLiteral("O valor de locação não pode ser negativo."));
@@ -423,8 +418,7 @@ void itemLocalLocacao(ProcContext &ctx)
 // Sale and rental value of an item everywhere: the catalog's sale price and every item local.
 void itemLocalValores(ProcContext &ctx)
 {
-    const qint64 id = keyOf(ctx, "@idItem");
-    requireRow(ctx, id, "estItem", "idItem", QStringLiteral("Item não encontrado."));
+    const qint64 id = rowKey(ctx, "estItem", "idItem", QStringLiteral("Item não encontrado."));
     const double venda = ctx.inFloat(QStringLiteral("vlVenda")), locacao = ctx.inFloat(QStringLiteral("vlLocacao"));
     if (venda < 0 || locacao < 0)
         ctx.fail(QStringLiteral("Os valores não podem ser negativos."));
@@ -560,8 +554,7 @@ void alteraConfirma(ProcContext &ctx)
 
 void itemLocalVlCompra(ProcContext &ctx)
 {
-    const qint64 id = keyOf(ctx, "@idItemLocal");
-    requireRow(ctx, id, "estItemLocal", "idItemLocal", QStringLiteral("Item local não encontrado."));
+    const qint64 id = rowKey(ctx, "estItemLocal", "idItemLocal", QStringLiteral("Item local não encontrado."));
     const double valor = ctx.inFloat(QStringLiteral("vlCompra"));
     if (valor < 0)
         ctx.fail(QStringLiteral("O valor do item local não pode ser negativo."));
@@ -624,8 +617,7 @@ void transferenciaExclui(ProcContext &ctx)
 // @Tipo 1 (entry) sets the local purchase price, 0 (exit) the local sale price.
 void itemLocalValor(ProcContext &ctx)
 {
-    const qint64 id = keyOf(ctx, "@idItemLocal");
-    requireRow(ctx, id, "estItemLocal", "idItemLocal", QStringLiteral("Item local não encontrado."));
+    const qint64 id = rowKey(ctx, "estItemLocal", "idItemLocal", QStringLiteral("Item local não encontrado."));
     const double valor = ctx.inFloat(QStringLiteral("valor"));
     if (valor < 0)
         ctx.fail(QStringLiteral("O valor do item local não pode ser negativo."));
