@@ -621,6 +621,11 @@ void TQuery::run(bool select)
     m_rowsAffected = m_q.numRowsAffected();
     if (select) {
         m_active = true;
+        const QSqlRecord r = m_q.record();
+        m_fieldNames.clear();
+        m_fieldNames.reserve(r.count());
+        for (int i = 0; i < r.count(); ++i)
+            m_fieldNames << (m_conn ? m_conn->columnName(r.fieldName(i)) : r.fieldName(i));
         m_eof = !m_q.next();
     } else {
         m_q.finish();
@@ -710,16 +715,15 @@ void TQuery::next()
     m_eof = !m_q.next();
 }
 
-int TQuery::fieldCount() const { return m_active ? m_q.record().count() : 0; }
-QString TQuery::fieldName(int i) const { return m_conn ? m_conn->columnName(m_q.record().fieldName(i)) : m_q.record().fieldName(i); }
+int TQuery::fieldCount() const { return m_active ? int(m_fieldNames.size()) : 0; }
+QString TQuery::fieldName(int i) const { return m_active ? m_fieldNames.value(i) : QString(); }
 
 int TQuery::fieldIndex(const QString &name) const
 {
     if (!m_active)
         return -1;
-    const QSqlRecord r = m_q.record();
-    for (int i = 0; i < r.count(); ++i)
-        if (r.fieldName(i).compare(name, Qt::CaseInsensitive) == 0)
+    for (int i = 0; i < m_fieldNames.size(); ++i)
+        if (m_fieldNames.at(i).compare(name, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
 }

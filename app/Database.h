@@ -175,6 +175,9 @@ private:
     QString m_sql;
     QList<QPair<QString, QVariant>> m_binds;
     QSqlQuery m_q;
+    // the columns as callers name them, read once per open: the driver builds a whole record
+    // (with the row's values) each time it is asked for one
+    QStringList m_fieldNames;
     bool m_active = false;
     bool m_eof = true;
     int m_rowsAffected = 0;
