@@ -398,8 +398,6 @@ JOIN segVisibilidadeTipoMovimento V ON V.idTipoMovimento = TM.idTipoMovimento
 WHERE V.idUsuario IS NOT NULL;
 )";
 
-}
-
 // The server's planner guesses how many items a "name contains" search keeps from a fixed share
 // per letter typed (a few dozen rows of 100,000) and then sorts every match before the first page,
 // instead of walking the name index until a page is full. Statistics on the lower-case name (the
@@ -408,6 +406,8 @@ const char *kEstatisticaNomeItem = R"(
 CREATE STATISTICS stxItemNomeMinusculo ON (lower(nmItem::text)) FROM estItem;
 ANALYZE estItem;
 )";
+
+}
 
 AreaParts inventoryArea()
 {
