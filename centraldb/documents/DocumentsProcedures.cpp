@@ -16,8 +16,7 @@ void protocoloInsere(ProcContext &ctx)
 {
     const qint64 solicitante = existingKey(ctx, "@idSolicitante", "segUsuario", "idPessoa", QStringLiteral("Informe o solicitante"),
                                            QStringLiteral("Usuário %1 não encontrado."));
-    const qint64 assunto = keyOf(ctx, "@idAssunto");
-    requireRow(ctx, assunto, "proAssuntoDestino", "idAssunto", QStringLiteral("Escolha o Assunto!"));
+    const qint64 assunto = rowKey(ctx, "proAssuntoDestino", "idAssunto", QStringLiteral("Escolha o Assunto!"));
     const QVariant titulo = text(ctx, "@dsTitulo", 50, QStringLiteral("O título"), QStringLiteral("Informe o Título!"));
     const QVariant email = text(ctx, "@dsEMail", 50, QStringLiteral("O e-mail"));
     const QVariant telefone = text(ctx, "@dsTelefone", 30, QStringLiteral("O telefone"), QStringLiteral("Informe o Telefone!"));
@@ -126,8 +125,7 @@ void protocoloRejeicaoLida(ProcContext &ctx)
 
 void historicoInsere(ProcContext &ctx)
 {
-    const qint64 protocolo = keyOf(ctx, "@idProtocolo");
-    requireRow(ctx, protocolo, "proProtocolo", "idProtocolo", QStringLiteral("Protocolo não encontrado."));
+    const qint64 protocolo = rowKey(ctx, "proProtocolo", "idProtocolo", QStringLiteral("Protocolo não encontrado."));
     const QVariant usuario = keyOrNull(ctx, "@idUsuario");
     if (!usuario.isNull())
         requireRow(ctx, usuario.toLongLong(), "segUsuario", "idPessoa", QStringLiteral("Usuário não encontrado."));
@@ -149,8 +147,7 @@ void historicoInsere(ProcContext &ctx)
 
 void arquivoInsere(ProcContext &ctx)
 {
-    const qint64 protocolo = keyOf(ctx, "@idProtocolo");
-    requireRow(ctx, protocolo, "proProtocolo", "idProtocolo", QStringLiteral("Grave o protocolo antes de anexar arquivos."));
+    const qint64 protocolo = rowKey(ctx, "proProtocolo", "idProtocolo", QStringLiteral("Grave o protocolo antes de anexar arquivos."));
     const QVariant nome = text(ctx, "@nmArquivo", 250, QStringLiteral("O nome do arquivo"), QStringLiteral("Informe o nome do arquivo"));
     if (exists(ctx, QStringLiteral("SELECT 1 FROM ProArquivoProtocolo WHERE nmArquivo = ?"), {nome}))
         ctx.fail(QStringLiteral("Já existe um anexo com o nome %1.").arg(nome.toString()));

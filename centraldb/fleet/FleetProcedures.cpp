@@ -226,8 +226,7 @@ void veiculo(ProcContext &ctx, bool insert)
 
 void veiculoExclui(ProcContext &ctx)
 {
-    const qint64 id = keyOf(ctx, "@idVeiculo");
-    requireRow(ctx, id, "frtVeiculo", "idVeiculo", QStringLiteral("Veículo não encontrado."));
+    const qint64 id = rowKey(ctx, "frtVeiculo", "idVeiculo", QStringLiteral("Veículo não encontrado."));
     refuseIfReferenced(ctx, id,
                        {{"frtTransferenciaVeiculo", "idVeiculo", QStringLiteral("O veículo tem transferências e não pode ser excluído.")},
                         {"frtManutencaoVeiculo", "idVeiculo", QStringLiteral("O veículo tem manutenções e não pode ser excluído.")},
@@ -256,8 +255,7 @@ void arquivoInsere(ProcContext &ctx)
 
 void arquivoDocumento(ProcContext &ctx)
 {
-    const qint64 id = keyOf(ctx, "@idArquivoVeiculo");
-    requireRow(ctx, id, "frtArquivoVeiculo", "idArquivoVeiculo", QStringLiteral("Arquivo do veículo não encontrado."));
+    const qint64 id = rowKey(ctx, "frtArquivoVeiculo", "idArquivoVeiculo", QStringLiteral("Arquivo do veículo não encontrado."));
     Row r;
     r.set("nmArquivo", text(ctx, "@nmArquivo", 250, QStringLiteral("O nome do arquivo"), QStringLiteral("Informe o nome do arquivo.")));
     r.set("dsTamanho", text(ctx, "@dsTamanho", 150, QStringLiteral("O tamanho do arquivo")));

@@ -18,8 +18,7 @@ void balanco(ProcContext &ctx, bool insert)
     const qint64 id = insert ? 0 : keyOf(ctx, "@idBalanco");
     if (!insert)
         requireRow(ctx, id, "estBalanco", "idBalanco", QStringLiteral("Balanço não encontrado."));
-    const qint64 local = keyOf(ctx, "@idLocal");
-    requireRow(ctx, local, "estLocal", "idLocal", QStringLiteral("Escolha o local do balanço."));
+    const qint64 local = rowKey(ctx, "estLocal", "idLocal", QStringLiteral("Escolha o local do balanço."));
     const QVariant data = dateTimeOrNull(ctx, "@dtBalanco");
     if (data.isNull())
         ctx.fail(QStringLiteral("Informe a data do balanço."));
@@ -78,8 +77,7 @@ void itemBalanco(ProcContext &ctx)
 // as SPIestItemBalanco: one line per pair, the last quantity given wins.
 void itensBalancoLote(ProcContext &ctx)
 {
-    const qint64 balanco = keyOf(ctx, "@idBalanco");
-    requireRow(ctx, balanco, "estBalanco", "idBalanco", QStringLiteral("Balanço não encontrado."));
+    const qint64 balanco = rowKey(ctx, "estBalanco", "idBalanco", QStringLiteral("Balanço não encontrado."));
     QMap<qint64, qint64> linhas;
     for (const QString &par : ctx.inText(QStringLiteral("dsItens")).split(u',', Qt::SkipEmptyParts)) {
         const QStringList p = par.split(u':');

@@ -50,8 +50,7 @@ QList<qint64> locaisDistribuicao(ProcContext &ctx)
 // @Tipo 1 sets the catalog's purchase price, anything else its sale price.
 void itemValor(ProcContext &ctx)
 {
-    const qint64 id = keyOf(ctx, "@idItem");
-    requireRow(ctx, id, "estItem", "idItem", QStringLiteral("Item não encontrado."));
+    const qint64 id = rowKey(ctx, "estItem", "idItem", QStringLiteral("Item não encontrado."));
     const double valor = ctx.inFloat(QStringLiteral("valor"));
     if (valor < 0)
         ctx.fail(QStringLiteral("O valor do item não pode ser negativo."));
@@ -84,8 +83,7 @@ void movimentoVlCompra(ProcContext &ctx)
 // Writes the price of an item for a number of instalments: one row per item and number.
 void itemParcela(ProcContext &ctx)
 {
-    const qint64 item = keyOf(ctx, "@idItem");
-    requireRow(ctx, item, "estItem", "idItem", QStringLiteral("Item não encontrado."));
+    const qint64 item = rowKey(ctx, "estItem", "idItem", QStringLiteral("Item não encontrado."));
     const qint64 parcelas = ctx.inInt(QStringLiteral("qtdParcela"));
     if (parcelas <= 0)
         ctx.fail(QStringLiteral("A quantidade de parcelas deve ser maior que 0."));
